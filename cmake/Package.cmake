@@ -1,0 +1,7 @@
+# Portable ZIP of the run folder: `cmake --build build --target package`.
+install(TARGETS Vantorel Quorrel RUNTIME DESTINATION .)
+install(FILES ${VANTOREL_CLIPS} DESTINATION file)
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_FILE_NAME "Vantorel-${PROJECT_VERSION}-win32")
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+include(CPack)

@@ -1,0 +1,39 @@
+# GoogleTest from Debian's sources, cross-built with the mingw compilers.
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+# vantorel_gtest(<name> SOURCES <files...> [LIBS <libs...>] [TIMEOUT <s>] [LOCK])
+# A GoogleTest executable in the test folder, run by CTest under Wine.
+# LOCK: the test drives the shared screen (xdotool, screenshots, focus) and must run alone on it.
+function(vantorel_gtest name)
+  cmake_parse_arguments(T "LOCK" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 180)
+  endif()
+  add_executable(${name} ${T_SOURCES} $<TARGET_OBJECTS:vantorel_resources>)
+  target_link_libraries(${name} PRIVATE vantorel_testsupport ${T_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VANTOREL_TEST_BIN})
+  add_dependencies(${name} clips Quorrel)
+  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${VANTOREL_TEST_BIN})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
+    ENVIRONMENT "VANTOREL_WINE_TIMEOUT=${T_TIMEOUT}")
+  if(T_LOCK)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK screen)
+  endif()
+endfunction()
+
+# vantorel_e2e(<name> SCRIPT <file> [TIMEOUT <s>])
+# A shell script that drives the built program in the run folder with xdotool.
+function(vantorel_e2e name)
+  cmake_parse_arguments(T "" "SCRIPT;TIMEOUT" "" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 180)
+  endif()
+  add_test(NAME ${name}
+    COMMAND timeout -k 5 ${T_TIMEOUT} bash ${T_SCRIPT}
+    WORKING_DIRECTORY ${VANTOREL_RUN_DIR})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} RESOURCE_LOCK screen
+    ENVIRONMENT "VANTOREL_SOURCE=${CMAKE_SOURCE_DIR};VANTOREL_RUN_DIR=${VANTOREL_RUN_DIR};VANTOREL_ARTIFACTS=${CMAKE_BINARY_DIR}/artifacts")
+endfunction()

@@ -1,0 +1,117 @@
+# Shared by scripts/run.sh and scripts/test.sh: install what is missing, prepare Wine, build.
+# Sourced, not run.
+
+VANTOREL_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+VANTOREL_BUILD=${VANTOREL_BUILD:-$VANTOREL_ROOT/build}
+export WINEPREFIX=${VANTOREL_WINEPREFIX:-${HOME:-/root}/.cache/vantorel/wine-prefix}
+export WINEARCH=win32
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine takes its ANSI code page from the locale: ru_RU gives 1251.
+export LANG=ru_RU.UTF-8
+export LC_ALL=ru_RU.UTF-8
+
+VANTOREL_PACKAGES="wine wine32:i386 fonts-wine gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix
+ binutils-mingw-w64-i686 cmake ninja-build googletest python3 xvfb xauth xdotool imagemagick
+ x11-utils locales zip"
+
+say() { printf '[vantorel] %s\n' "$*" >&2; }
+
+as_root() {
+  if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+ensure_packages() {
+  local missing="" p
+  for p in $VANTOREL_PACKAGES; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing="$missing $p"
+  done
+  [ -z "$missing" ] && return 0
+  say "installing:$missing"
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    as_root dpkg --add-architecture i386
+  fi
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq </dev/null
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing </dev/null >/dev/null
+}
+
+ensure_locale() {
+  if ! locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$'; then
+    say "generating the ru_RU.UTF-8 locale"
+    as_root sed -i 's/^# *\(ru_RU.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+    grep -q '^ru_RU.UTF-8 UTF-8' /etc/locale.gen || echo 'ru_RU.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen >/dev/null
+    as_root locale-gen >/dev/null
+  fi
+}
+
+# Xvfb must be up before the wineserver: a Wine desktop started against a dead display stays dead.
+start_display() {
+  local n
+  for n in $(seq 90 140); do
+    [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] && continue
+    Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
+    VANTOREL_XVFB_PID=$!
+    export DISPLAY=:$n
+    local deadline=$((SECONDS + 20))
+    while [ $SECONDS -lt $deadline ]; do
+      xdpyinfo >/dev/null 2>&1 && return 0
+      kill -0 $VANTOREL_XVFB_PID 2>/dev/null || break
+      sleep 0.1
+    done
+  done
+  say "could not start Xvfb"; return 1
+}
+
+stop_display() {
+  [ -n "${VANTOREL_XVFB_PID:-}" ] && kill $VANTOREL_XVFB_PID 2>/dev/null
+  VANTOREL_XVFB_PID=
+}
+
+# Long-lived Wine processes inherit our streams; give them none, or callers wait on the pipe.
+start_wineserver() {
+  wineserver -p </dev/null >/dev/null 2>&1
+}
+
+# The desktop process is started by the first program that opens a window and would hold
+# that program's output pipe open after it ends; start it here with no streams instead.
+start_desktop() {
+  wine explorer.exe /desktop=Default,1024x768 </dev/null >/dev/null 2>&1 &
+  local deadline=$((SECONDS + 30))
+  while [ $SECONDS -lt $deadline ]; do
+    xdotool search --name 'Wine desktop' >/dev/null 2>&1 && return 0
+    sleep 0.2
+  done
+  say "the Wine desktop did not appear"; return 1
+}
+
+stop_wineserver() {
+  wineserver -k </dev/null >/dev/null 2>&1 || true
+}
+
+ensure_prefix() {
+  local stamp=$WINEPREFIX/.vantorel-ready
+  [ -f "$stamp" ] && return 0
+  say "creating the Wine prefix $WINEPREFIX"
+  mkdir -p "$WINEPREFIX"
+  wineboot -i </dev/null >/dev/null 2>&1
+  wineserver -w </dev/null >/dev/null 2>&1
+  # A virtual desktop draws captions without a window manager, and wine then
+  # returns the program's own exit code.
+  wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f </dev/null >/dev/null 2>&1
+  wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f </dev/null >/dev/null 2>&1
+  # A crash exits with a backtrace instead of hanging in the debugger dialog.
+  wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1
+  wineserver -w </dev/null >/dev/null 2>&1
+  # Without Marlett the caption buttons show as letters.
+  cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+  touch "$stamp"
+}
+
+build() {
+  if [ ! -f "$VANTOREL_BUILD/build.ninja" ]; then
+    cmake -S "$VANTOREL_ROOT" -B "$VANTOREL_BUILD" -G Ninja \
+      -DCMAKE_TOOLCHAIN_FILE="$VANTOREL_ROOT/cmake/mingw-i686.cmake" \
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  fi
+  cmake --build "$VANTOREL_BUILD"
+}

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds what is stale and runs every test under Wine in a private Xvfb.
+set -eu
+. "$(dirname "$0")/common.sh"
+
+ensure_packages
+ensure_locale
+build
+
+start_display
+trap 'stop_wineserver; stop_display' EXIT
+ensure_prefix
+start_wineserver
+start_desktop
+
+jobs=${VANTOREL_TEST_JOBS:-$(nproc)}
+[ "$jobs" -gt 8 ] && jobs=8
+ctest --test-dir "$VANTOREL_BUILD" --output-on-failure -j "$jobs" --timeout 300 "$@"

@@ -1,0 +1,296 @@
+#include "TestSupport.h"
+
+#include <algorithm>
+#include <map>
+#include <gtest/gtest.h>
+#include "shell/shell.h"
+
+bool PumpUntil(const std::function<bool()> &cond, DWORD timeoutMs)
+{
+    DWORD start = GetTickCount();
+    for (;;) {
+        while (PeekMessageA(&Msg, NULL, 0, 0, PM_REMOVE)) {
+            if (Msg.message == WM_QUIT)
+                continue;
+            TranslateMessage(&Msg);
+            DispatchMessageA(&Msg);
+        }
+        if (cond())
+            return true;
+        if (GetTickCount() - start >= timeoutMs)
+            return cond();
+        MsgWaitForMultipleObjects(0, NULL, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
+void PumpFor(DWORD minMs)
+{
+    DWORD start = GetTickCount();
+    PumpUntil([&] { return GetTickCount() - start >= minMs; }, minMs + 1000);
+}
+
+bool WaitUntil(const std::function<bool()> &cond, DWORD timeoutMs)
+{
+    DWORD start = GetTickCount();
+    while (!cond()) {
+        if (GetTickCount() - start >= timeoutMs)
+            return cond();
+        Sleep(5);
+    }
+    return true;
+}
+
+HWND MainWindowCreate()
+{
+    static bool bRegistered;
+    if (!bRegistered) {
+        hGlobalInstance = GetModuleHandleA(NULL);
+        bRegistered = GeneralWindowRegister(hGlobalInstance, GENERAL_WINDOW_CLASS);
+    }
+    HWND hWnd = GeneralWindowCreate(hGlobalInstance, GENERAL_WINDOW_CLASS, GENERAL_WINDOW_TITLE);
+    if (hWnd) {
+        ShowWindow(hWnd, SW_SHOWNORMAL);
+        UpdateWindow(hWnd);
+        PumpFor(0);
+    }
+    return hWnd;
+}
+
+void MainWindowDestroy(HWND hWnd)
+{
+    if (IsWindow(hWnd))
+        DestroyWindow(hWnd);
+    PumpFor(0);
+}
+
+std::string WindowText(HWND hWnd)
+{
+    char cText[1024] = "";
+    int n = GetWindowTextA(hWnd, cText, sizeof cText);
+    return std::string(cText, n > 0 ? n : 0);
+}
+
+std::string ClassOf(HWND hWnd)
+{
+    char cClass[256] = "";
+    GetClassNameA(hWnd, cClass, sizeof cClass);
+    return cClass;
+}
+
+static BOOL CALLBACK CollectWindow(HWND hWnd, LPARAM lParam)
+{
+    reinterpret_cast<std::vector<HWND> *>(lParam)->push_back(hWnd);
+    return TRUE;
+}
+
+std::vector<HWND> ThreadWindows(DWORD threadId)
+{
+    std::vector<HWND> found;
+    EnumThreadWindows(threadId, CollectWindow, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+std::vector<HWND> ChildWindows(HWND hParent)
+{
+    std::vector<HWND> found;
+    EnumChildWindows(hParent, CollectWindow, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+std::vector<HWND> ThreadDialogs(DWORD threadId, HWND hOwner)
+{
+    std::vector<HWND> found;
+    for (HWND h : ThreadWindows(threadId))
+        if (IsWindowVisible(h) && ClassOf(h) == "#32770" && (!hOwner || GetWindow(h, GW_OWNER) == hOwner))
+            found.push_back(h);
+    return found;
+}
+
+namespace {
+
+struct ModalDrive {
+    std::function<void(HWND)> drive;
+    std::vector<HWND> before;
+    std::string cClass;
+    DWORD start = 0, timeoutMs = 0;
+    HWND hSeen = NULL;
+    bool bBusy = false, bGaveUp = false;
+};
+
+std::map<UINT_PTR, ModalDrive *> &Drives()
+{
+    static std::map<UINT_PTR, ModalDrive *> drives;
+    return drives;
+}
+
+std::vector<HWND> VisibleOfClass(const std::string &cClass)
+{
+    std::vector<HWND> found;
+    for (HWND h : ThreadWindows(GetCurrentThreadId()))
+        if (IsWindowVisible(h) && ClassOf(h) == cClass)
+            found.push_back(h);
+    return found;
+}
+
+void CALLBACK DriveTimer(HWND, UINT, UINT_PTR idEvent, DWORD)
+{
+    auto it = Drives().find(idEvent);
+    if (it == Drives().end())
+        return;
+    ModalDrive *d = it->second;
+    if (d->bBusy)
+        return;
+    if (!d->hSeen) {
+        for (HWND h : VisibleOfClass(d->cClass)) {
+            if (std::find(d->before.begin(), d->before.end(), h) == d->before.end()) {
+                d->hSeen = h;
+                d->bBusy = true;
+                d->drive(h);
+                d->bBusy = false;
+                return;
+            }
+        }
+    }
+    if (GetTickCount() - d->start < d->timeoutMs || d->bGaveUp)
+        return;
+    // The modal loop is still running past the deadline: end it so the test can fail, not hang.
+    d->bGaveUp = true;
+    ADD_FAILURE() << (d->hSeen ? "the driven window did not close in time" : "no new window appeared in time");
+    if (d->cClass == "#32768") {
+        EndMenu();
+        return;
+    }
+    for (HWND h : VisibleOfClass(d->cClass))
+        if (std::find(d->before.begin(), d->before.end(), h) == d->before.end()) {
+            PostMessageA(h, WM_COMMAND, IDCANCEL, 0);
+            PostMessageA(h, WM_CLOSE, 0, 0);
+        }
+}
+
+bool RunDriven(const std::string &cClass, const std::function<void()> &open,
+               const std::function<void(HWND)> &drive, DWORD timeoutMs)
+{
+    ModalDrive d;
+    d.drive = drive;
+    d.before = VisibleOfClass(cClass);
+    d.cClass = cClass;
+    d.start = GetTickCount();
+    d.timeoutMs = timeoutMs;
+    UINT_PTR idTimer = SetTimer(NULL, 0, 20, DriveTimer);
+    Drives()[idTimer] = &d;
+    open();
+    KillTimer(NULL, idTimer);
+    Drives().erase(idTimer);
+    if (!d.hSeen)
+        ADD_FAILURE() << "no " << cClass << " window appeared";
+    return d.hSeen != NULL && !d.bGaveUp;
+}
+
+} // namespace
+
+bool RunModal(const std::function<void()> &open, const std::function<void(HWND)> &drive, DWORD timeoutMs)
+{
+    return RunDriven("#32770", open, drive, timeoutMs);
+}
+
+bool RunMenu(const std::function<void()> &open, const std::function<void(HWND)> &drive, DWORD timeoutMs)
+{
+    return RunDriven("#32768", open, drive, timeoutMs);
+}
+
+MessageBoxSeen ReadMessageBox(HWND hBox)
+{
+    MessageBoxSeen seen;
+    seen.caption = WindowText(hBox);
+    seen.hOwner = GetWindow(hBox, GW_OWNER);
+    for (HWND h : ChildWindows(hBox)) {
+        std::string cClass = ClassOf(h);
+        LONG lStyle = GetWindowLongA(h, GWL_STYLE);
+        if (!_stricmp(cClass.c_str(), "Button")) {
+            if (lStyle & WS_VISIBLE)
+                seen.buttons.push_back(WindowText(h));
+        } else if (!_stricmp(cClass.c_str(), "Static")) {
+            if ((lStyle & SS_TYPEMASK) == SS_ICON)
+                seen.hIcon = (HICON)SendMessageA(h, STM_GETICON, 0, 0);
+            else if (!WindowText(h).empty())
+                seen.text = WindowText(h);
+        }
+    }
+    return seen;
+}
+
+void CloseMessageBox(HWND hBox)
+{
+    for (HWND h : ChildWindows(hBox))
+        if (!_stricmp(ClassOf(h).c_str(), "Button") && (GetWindowLongA(h, GWL_STYLE) & WS_VISIBLE)) {
+            PostMessageA(hBox, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(h), BN_CLICKED), (LPARAM)h);
+            return;
+        }
+    PostMessageA(hBox, WM_CLOSE, 0, 0);
+}
+
+HICON SystemIcon(LPCSTR idIcon)
+{
+    return LoadIconA(NULL, idIcon);
+}
+
+namespace {
+struct BoxCollector {
+    std::vector<MessageBoxSeen> *seen;
+    std::vector<HWND> handled;
+};
+std::map<UINT_PTR, BoxCollector *> &Collectors()
+{
+    static std::map<UINT_PTR, BoxCollector *> collectors;
+    return collectors;
+}
+void CALLBACK CollectTimer(HWND, UINT, UINT_PTR idEvent, DWORD)
+{
+    auto it = Collectors().find(idEvent);
+    if (it == Collectors().end())
+        return;
+    BoxCollector *c = it->second;
+    for (HWND h : VisibleOfClass("#32770")) {
+        if (std::find(c->handled.begin(), c->handled.end(), h) != c->handled.end())
+            continue;
+        MessageBoxSeen box = ReadMessageBox(h);
+        // only boxes: a dialog or page that happens to be open is left alone
+        if (box.buttons.size() > 3 || box.text.empty())
+            continue;
+        c->handled.push_back(h);
+        c->seen->push_back(box);
+        CloseMessageBox(h);
+    }
+}
+} // namespace
+
+std::vector<MessageBoxSeen> CollectMessageBoxes(const std::function<void()> &open, DWORD quietMs, DWORD timeoutMs)
+{
+    std::vector<MessageBoxSeen> seen;
+    BoxCollector c;
+    c.seen = &seen;
+    c.handled = VisibleOfClass("#32770");
+    UINT_PTR idTimer = SetTimer(NULL, 0, 20, CollectTimer);
+    Collectors()[idTimer] = &c;
+    DWORD start = GetTickCount();
+    open();
+    // boxes posted for later show up while we keep pumping
+    PumpUntil([&] { return GetTickCount() - start >= timeoutMs; }, quietMs);
+    KillTimer(NULL, idTimer);
+    Collectors().erase(idTimer);
+    return seen;
+}
+
+COLORREF ClientPixel(HWND hWnd, int x, int y)
+{
+    HDC hdc = GetDC(hWnd);
+    COLORREF c = GetPixel(hdc, x, y);
+    ReleaseDC(hWnd, hdc);
+    return c;
+}
+
+void ClickButton(HWND hParent, int id)
+{
+    HWND hButton = GetDlgItem(hParent, id);
+    SendMessageA(hParent, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)hButton);
+}

@@ -1,0 +1,66 @@
+// Helpers for tests that drive the real windows of the program inside the test process.
+#ifndef TEST_SUPPORT_H
+#define TEST_SUPPORT_H
+
+#include <functional>
+#include <string>
+#include <vector>
+#include "WIN32APP.h"
+
+// Pumps this thread's messages (through the global Msg, as the program's loop does)
+// until cond() holds or the deadline passes; returns cond()'s last value.
+bool PumpUntil(const std::function<bool()> &cond, DWORD timeoutMs = 5000);
+// Pumps whatever is queued now, and for at least minMs more.
+void PumpFor(DWORD minMs);
+// Waits without pumping, for a second thread watching the UI thread.
+bool WaitUntil(const std::function<bool()> &cond, DWORD timeoutMs = 5000);
+
+// The main window as WinMain makes it (class registered once per process), shown.
+HWND MainWindowCreate();
+// Destroys it and swallows the WM_QUIT its WM_DESTROY posts.
+void MainWindowDestroy(HWND hWnd);
+
+std::string WindowText(HWND hWnd);
+std::string ClassOf(HWND hWnd);
+std::vector<HWND> ThreadWindows(DWORD threadId);
+std::vector<HWND> ChildWindows(HWND hParent);
+// Visible top-level dialogs (#32770) of a thread; owner NULL means any owner.
+std::vector<HWND> ThreadDialogs(DWORD threadId, HWND hOwner = NULL);
+
+// Runs open() on this thread (it blocks in a modal loop: a dialog, a message box, a sheet,
+// a menu) and calls drive(hDlg) from a timer inside that loop, on this thread, as soon as a
+// new visible dialog of this thread appears. drive must end the dialog; if it does not, or
+// no dialog appears, the test fails and the dialog is cancelled. Nested calls work: a
+// drive() that presses a button opening a message box can RunModal again for that box.
+// Returns true when a dialog was seen and driven.
+bool RunModal(const std::function<void()> &open, const std::function<void(HWND)> &drive,
+              DWORD timeoutMs = 10000);
+// Same, for a popup menu's loop (TrackPopupMenu): drive gets the menu's window ("#32768").
+bool RunMenu(const std::function<void()> &open, const std::function<void(HWND)> &drive,
+             DWORD timeoutMs = 10000);
+
+// A message box as the user sees it.
+struct MessageBoxSeen {
+    std::string text;
+    std::string caption;
+    HWND hOwner = NULL;
+    HICON hIcon = NULL;          // the icon it shows, NULL for none
+    std::vector<std::string> buttons;
+};
+MessageBoxSeen ReadMessageBox(HWND hBox);
+// Presses the box's first button (OK for MB_OK).
+void CloseMessageBox(HWND hBox);
+// Shared system icons to compare MessageBoxSeen::hIcon with.
+HICON SystemIcon(LPCSTR idIcon);
+
+// Runs open() and collects every message box it shows (each is read, then closed with OK).
+std::vector<MessageBoxSeen> CollectMessageBoxes(const std::function<void()> &open,
+                                                DWORD quietMs = 300, DWORD timeoutMs = 10000);
+
+// A pixel of a window's client area as the screen shows it.
+COLORREF ClientPixel(HWND hWnd, int x, int y);
+
+// Presses a child button the way a click does (BM_CLICK), returning when its handler returned.
+void ClickButton(HWND hParent, int id);
+
+#endif

@@ -1,0 +1,102 @@
+/* Identifiers shared by the resource scripts and the code, and the program-wide globals. */
+#ifndef WIN32APP_H
+#define WIN32APP_H
+
+/* ---- Dialog templates ---- */
+#define IDD_ABOUT             2
+#define IDD_SCREEN1           8
+#define IDD_SCREEN2           9
+#define IDD_SCREEN3           10
+#define IDD_LAB4              11
+#define IDD_LAB5              12
+
+/* ---- Menus ---- */
+#define IDR_MAINMENU          1
+#define IDR_SHORTMENU         4
+#define IDR_LAB4MENU          12
+
+/* ---- Accelerator tables ---- */
+#define IDR_ACCEL             1
+
+/* ---- Icons: one per clip, icon k is IDI_VIDEO0 + k ---- */
+#define IDI_VIDEO0            30
+#define IDI_VIDEO1            31
+#define IDI_VIDEO2            32
+#define IDI_VIDEO3            33
+#define IDI_VIDEO4            34
+#define IDI_VIDEO5            35
+
+/* ---- Bitmaps ---- */
+#define IDB_MENUITEM          5
+#define IDB_MENUCHECKED       6
+#define IDB_MENUUNCHECKED     7
+/* picture k of the display sheet is IDB_PICTURE0 + k */
+#define IDB_PICTURE0          40
+#define IDB_PICTURE1          41
+#define IDB_PICTURE2          42
+#define IDB_PICTURE3          43
+#define IDB_PICTURE4          44
+#define IDB_PICTURE5          45
+#define IDB_PICTURE6          46
+#define IDB_PICTURE7          47
+#define IDB_TOOLBAR           51
+
+/* ---- Commands of the main window ---- */
+#define CM_SHORTMENU          51
+#define CM_EXIT               101
+#define CM_ABOUT              200
+#define CM_SCREENSHEET        301
+#define CM_SLAVE_GRAY         311
+#define CM_SLAVE_CHECK        312
+#define CM_SLAVE_DISABLE      313
+#define CM_SLAVE_DEFAULT      314
+#define CM_MASTER_GRAY        321
+#define CM_MASTER_CHECK       322
+#define CM_MASTER_DISABLE     323
+#define CM_MASTER_NODEFAULT   324
+#define CM_MASTER_DEFAULT     325
+#define CM_ADDED_REMOVE       331
+#define CM_ADDED_ADD          332
+#define CM_ADDED_ITEM         333
+#define CM_SYSMENU_ADDED      334
+#define CM_LAB4               401
+#define CM_LAB5               402
+#define CM_SYSMENU_SEPARATOR  999
+
+/* ---- Timers ---- */
+#define IDT_ANIMATE           1000
+#define IDT_DRAW              2000
+
+/* ---- Controls: common ---- */
+#define IDC_STATIC            (-1)
+
+/* ---- Controls: About dialog ---- */
+#define IDC_ABOUT_LUCK        101
+
+/* ---- Controls: main window (workbench) ---- */
+/* up-down of parameter row q is IDC_PARAM_SPIN0 + q */
+#define IDC_PARAM_SPIN0       990
+#define IDC_PARAM_SPIN1       991
+#define IDC_PARAM_SPIN2       992
+#define IDC_PARAM_SPIN3       993
+/* ---- end of workbench controls ---- */
+
+/* ---- Controls: display sheet pages ---- */
+/* ---- end of display sheet controls ---- */
+
+/* ---- Commands and controls: drawing dialog ---- */
+/* ---- end of drawing dialog ---- */
+
+/* ---- Controls: basket dialog ---- */
+/* ---- end of basket dialog ---- */
+
+#ifndef RC_INVOKED
+#include <windows.h>
+#include <commctrl.h>
+
+extern HINSTANCE hGlobalInstance;   /* the module instance, set first thing in WinMain */
+extern MSG Msg;                     /* the message loop's own record; the tooltip relay passes it */
+extern HANDLE sBasket;              /* semaphore "BASKETBALL" around synchronised basket passes */
+#endif
+
+#endif

@@ -1,0 +1,7 @@
+#ifndef DRAWING_H
+#define DRAWING_H
+#include "WIN32APP.h"
+
+INT_PTR CALLBACK lab4(HWND hDlg, UINT Message, WPARAM wParam, LPARAM lParam);
+
+#endif

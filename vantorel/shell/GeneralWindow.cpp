@@ -1,0 +1,40 @@
+#include "shell/shell.h"
+
+HINSTANCE hGlobalInstance;
+MSG Msg;
+HANDLE sBasket;
+
+BOOL GeneralWindowRegister(HINSTANCE hInstance, const char *szClassName)
+{
+    WNDCLASSA WndClass;
+
+    WndClass.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
+    WndClass.lpfnWndProc = InWork;
+    WndClass.cbClsExtra = 0;
+    WndClass.cbWndExtra = 0;
+    WndClass.hInstance = hInstance;
+    WndClass.hIcon = LoadIconA(NULL, (LPCSTR)IDI_HAND);
+    WndClass.hCursor = LoadCursorA(NULL, (LPCSTR)IDC_ARROW);
+    WndClass.hbrBackground = CreateSolidBrush(GENERAL_WINDOW_BACKGROUND);
+    WndClass.lpszMenuName = MAKEINTRESOURCEA(IDR_MAINMENU);
+    WndClass.lpszClassName = szClassName;
+    return RegisterClassA(&WndClass) != 0;
+}
+
+HWND GeneralWindowCreate(HINSTANCE hInstance, const char *szClassName, const char *szProgramName)
+{
+    return CreateWindowExA(0, szClassName, szProgramName, GENERAL_WINDOW_STYLE,
+                           0, 0, GENERAL_WINDOW_SIZE, GENERAL_WINDOW_SIZE,
+                           NULL, NULL, hInstance, NULL);
+}
+
+WPARAM GeneralWindowLoop(HWND hWnd, HACCEL hAccel)
+{
+    while (GetMessageA(&Msg, NULL, 0, 0)) {
+        if (!TranslateAcceleratorA(hWnd, hAccel, &Msg)) {
+            TranslateMessage(&Msg);
+            DispatchMessageA(&Msg);
+        }
+    }
+    return Msg.wParam;
+}

@@ -1,0 +1,76 @@
+#include "shell/shell.h"
+#include "workbench/workbench.h"
+#include "menus/menus.h"
+#include "display_sheet/display_sheet.h"
+#include "drawing/drawing.h"
+#include "basket/basket.h"
+
+static void BasketSemaphoreCreate(void)
+{
+    sBasket = CreateSemaphoreA(NULL, 1, 1, "BASKETBALL");
+}
+
+static void WindowCreate(HWND hWnd)
+{
+    ParamRowsCreate(hWnd);
+    ToolTipCreate(hWnd);
+    IconListCreate(hWnd);
+    AnimateCreate(hWnd);
+    SystemMetricsRead();
+    MenuLabCreate(hWnd);
+    ScreenSheetCreate(hWnd);
+    BasketSemaphoreCreate();
+}
+
+static void WindowDestroy(HWND hWnd)
+{
+    IconListDestroy();
+    AnimateTimerKill(hWnd);
+    AnimateClose();
+    ShortMenuDestroy();
+    MenuBitmapsDelete();
+    PostQuitMessage(0);
+}
+
+static void WindowCommand(HWND hWnd, int nCommand)
+{
+    switch (nCommand) {
+    case CM_SHORTMENU:        ShortMenuItemBox(hWnd); break;
+    case CM_EXIT:             SendMessageA(hWnd, WM_CLOSE, 0, 0); break;
+    case CM_ABOUT:            DialogBoxParamA(hGlobalInstance, MAKEINTRESOURCEA(IDD_ABOUT), hWnd, AboutDialog, 0); break;
+    case CM_SCREENSHEET:      ScreenSheetOpen(hWnd); break;
+    case CM_SLAVE_GRAY:
+    case CM_SLAVE_CHECK:
+    case CM_SLAVE_DISABLE:
+    case CM_SLAVE_DEFAULT:    SlaveItemBox(hWnd, nCommand); break;
+    case CM_MASTER_GRAY:      MasterGray(hWnd); break;
+    case CM_MASTER_CHECK:     MasterCheck(hWnd); break;
+    case CM_MASTER_DISABLE:   MasterDisable(hWnd); break;
+    case CM_MASTER_NODEFAULT: MasterResetDefault(hWnd); break;
+    case CM_MASTER_DEFAULT:   MasterSetDefault(hWnd); break;
+    case CM_ADDED_REMOVE:     AddedItemRemove(hWnd); break;
+    case CM_ADDED_ADD:        AddedItemAdd(hWnd); break;
+    case CM_ADDED_ITEM:       AddedItemBox(hWnd); break;
+    case CM_LAB4:             DialogBoxParamA(hGlobalInstance, MAKEINTRESOURCEA(IDD_LAB4), hWnd, lab4, 0); break;
+    case CM_LAB5:             DialogBoxParamA(hGlobalInstance, MAKEINTRESOURCEA(IDD_LAB5), hWnd, lab5, 0); break;
+    }
+}
+
+LRESULT CALLBACK InWork(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam)
+{
+    switch (Message) {
+    case WM_CREATE:         WindowCreate(hWnd); return 0;
+    case WM_DESTROY:        WindowDestroy(hWnd); return 0;
+    case WM_PAINT:          return IconStripPaint(hWnd, Message, wParam, lParam);
+    case WM_CONTEXTMENU:    ShortMenuShow(hWnd, lParam); return 0;
+    case WM_COMMAND:        WindowCommand(hWnd, LOWORD(wParam)); return 0;
+    case WM_SYSCOMMAND:     SystemMenuCommand(hWnd, wParam); break;
+    case WM_TIMER:          AnimateTimerStep(hWnd); return 0;
+    case WM_MOUSEMOVE:      IconStripMouseMove(hWnd, lParam); return 0;
+    case WM_LBUTTONDOWN:    IconStripButtonDown(hWnd, lParam); return 0;
+    case WM_LBUTTONDBLCLK:  IconStripDoubleClick(hWnd, lParam); return 0;
+    case WM_LBUTTONUP:      IconStripButtonUp(hWnd, lParam); return 0;
+    case WM_CAPTURECHANGED: IconStripCaptureChanged(hWnd, lParam); break;
+    }
+    return DefWindowProcA(hWnd, Message, wParam, lParam);
+}

@@ -1,0 +1,19 @@
+#ifndef SHELL_H
+#define SHELL_H
+#include "WIN32APP.h"
+
+#define GENERAL_WINDOW_CLASS  "GeneralWindow"
+#define GENERAL_WINDOW_TITLE  "Лабораторные работы 2005 - ПО"
+/* WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX: no sizing frame, no maximise box */
+#define GENERAL_WINDOW_STYLE  (WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX)
+#define GENERAL_WINDOW_SIZE   400
+#define GENERAL_WINDOW_BACKGROUND RGB(160, 160, 255)
+
+BOOL GeneralWindowRegister(HINSTANCE hInstance, const char *szClassName);
+HWND GeneralWindowCreate(HINSTANCE hInstance, const char *szClassName, const char *szProgramName);
+WPARAM GeneralWindowLoop(HWND hWnd, HACCEL hAccel);
+
+LRESULT CALLBACK InWork(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK AboutDialog(HWND hDlg, UINT Message, WPARAM wParam, LPARAM lParam);
+
+#endif
