@@ -37,3 +37,13 @@ function(vantorel_e2e name)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} RESOURCE_LOCK screen
     ENVIRONMENT "VANTOREL_SOURCE=${CMAKE_SOURCE_DIR};VANTOREL_RUN_DIR=${VANTOREL_RUN_DIR};VANTOREL_ARTIFACTS=${CMAKE_BINARY_DIR}/artifacts")
 endfunction()
+
+# vantorel_bench(<name> SOURCES <files...> [LIBS <libs...>])
+# A benchmark executable beside the tests; not a test: scripts/bench.sh runs it and it prints figures.
+function(vantorel_bench name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES} $<TARGET_OBJECTS:vantorel_resources>)
+  target_link_libraries(${name} PRIVATE vantorel_core ${T_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VANTOREL_TEST_BIN})
+  add_dependencies(${name} clips Quorrel)
+endfunction()
