@@ -6,7 +6,7 @@ add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 
 # vantorel_gtest(<name> SOURCES <files...> [LIBS <libs...>] [TIMEOUT <s>] [LOCK])
 # A GoogleTest executable in the test folder, run by CTest under Wine.
-# LOCK: the test drives the shared screen (xdotool, screenshots, focus) and must run alone on it.
+# LOCK: the test drives the shared screen (the real mouse, focus, screenshots) and runs alone.
 function(vantorel_gtest name)
   cmake_parse_arguments(T "LOCK" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT T_TIMEOUT)
@@ -20,7 +20,7 @@ function(vantorel_gtest name)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "VANTOREL_WINE_TIMEOUT=${T_TIMEOUT}")
   if(T_LOCK)
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK screen)
+    set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
   endif()
 endfunction()
 
@@ -34,8 +34,10 @@ function(vantorel_e2e name)
   add_test(NAME ${name}
     COMMAND timeout -k 5 ${T_TIMEOUT} bash ${T_SCRIPT}
     WORKING_DIRECTORY ${VANTOREL_RUN_DIR})
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} RESOURCE_LOCK screen
-    ENVIRONMENT "VANTOREL_SOURCE=${CMAKE_SOURCE_DIR};VANTOREL_RUN_DIR=${VANTOREL_RUN_DIR};VANTOREL_ARTIFACTS=${CMAKE_BINARY_DIR}/artifacts")
+  # Alone on the screen: another test's window at 0,0 would take the clicks.
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} RUN_SERIAL TRUE
+    ENVIRONMENT "VANTOREL_SOURCE=${CMAKE_SOURCE_DIR};VANTOREL_RUN_DIR=${VANTOREL_RUN_DIR};VANTOREL_TEST_BIN=${VANTOREL_TEST_BIN};VANTOREL_ARTIFACTS=${CMAKE_BINARY_DIR}/artifacts")
+  add_dependencies(vprobe Vantorel)
 endfunction()
 
 # vantorel_bench(<name> SOURCES <files...> [LIBS <libs...>])

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The main window as a user sees it, the About dialog, and every way out of the program.
+. "$VANTOREL_SOURCE/tests/e2e/lib.sh"
+
+ABOUT_TITLE='О...'
+
+e2e_start
+shot=$(e2e_shot main-window)
+read -r r g b <<<"$(e2e_pixel "$shot" 200 300)"
+[ "$r $g $b" = "160 160 255" ] || e2e_fail "client background is $r $g $b"
+read -r h l t rr bb <<<"$(e2e_rect "$MAIN")"
+[ "$l $t $rr $bb" = "0 0 400 400" ] || e2e_fail "main window at $l $t $rr $bb"
+
+# Alt+H opens About; while it is open the accelerators do nothing
+e2e_key alt+h
+about=$(e2e_wait_window '#32770' "$ABOUT_TITLE") || e2e_fail "Alt+H opened no About dialog"
+about=${about%% *}
+e2e_shot about >/dev/null
+e2e_key alt+x alt+h Escape
+if e2e_wait_gone "$about" 1500; then e2e_fail "About closed by Alt+X, Alt+H or Esc"; fi
+n=$(e2e_probe windows | grep -c " #32770 .* $ABOUT_TITLE\$" || true)
+[ "$n" = 1 ] || e2e_fail "$n About dialogs open"
+e2e_probe windows | grep -q ' GeneralWindow ' || e2e_fail "main window gone while About was open"
+luck=$(e2e_children "$about" | awk '$2 == 101 {print $1}')
+[ -n "$luck" ] || e2e_fail "no button 101 in About"
+[ "$(e2e_text "$luck")" = "Удачи!" ] || e2e_fail "button reads $(e2e_text "$luck")"
+e2e_click_window "$luck"
+e2e_wait_gone "$about" 5000 || e2e_fail "Удачи! did not close About"
+
+e2e_key alt+x
+e2e_expect_exit 0
+
+# "Выход ALT+X" from the Файл menu
+e2e_start
+e2e_click 25 31
+e2e_shot file-menu >/dev/null
+e2e_click 45 50
+e2e_expect_exit 0
+
+# the close box
+e2e_start
+e2e_click 386 11
+e2e_expect_exit 0
+
+# Alt+F4
+e2e_start
+e2e_click 200 200
+e2e_key alt+F4
+e2e_expect_exit 0
+echo "shell e2e passed"
