@@ -7,7 +7,9 @@ set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 include(CPack)
 
 # The README's picture of the main window, taken by the end-to-end run.
-add_custom_target(docs-screenshot
-  COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/docs-screenshot.sh ${CMAKE_BINARY_DIR}
-  DEPENDS Vantorel vprobe
-  USES_TERMINAL)
+if(TARGET vprobe)
+  add_custom_target(docs-screenshot
+    COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/docs-screenshot.sh ${CMAKE_BINARY_DIR}
+    DEPENDS Vantorel vprobe
+    USES_TERMINAL)
+endif()
