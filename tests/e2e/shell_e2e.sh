@@ -8,6 +8,11 @@ e2e_start
 shot=$(e2e_shot main-window)
 read -r r g b <<<"$(e2e_pixel "$shot" 200 300)"
 [ "$r $g $b" = "160 160 255" ] || e2e_fail "client background is $r $g $b"
+# the caption is drawn: neither desktop nor client colour behind the title
+read -r cr cg cb <<<"$(e2e_pixel "$shot" 300 6)"
+read -r dr dg db <<<"$(e2e_pixel "$shot" 700 600)"
+[ "$cr $cg $cb" != "$dr $dg $db" ] && [ "$cr $cg $cb" != "160 160 255" ] || e2e_fail "no caption drawn"
+[ "$(e2e_text "$MAIN")" = "Лабораторные работы 2005 - ПО" ] || e2e_fail "title reads $(e2e_text "$MAIN")"
 read -r h l t rr bb <<<"$(e2e_rect "$MAIN")"
 [ "$l $t $rr $bb" = "0 0 400 400" ] || e2e_fail "main window at $l $t $rr $bb"
 
