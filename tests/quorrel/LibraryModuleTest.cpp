@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 #include "QuorrelLib.h"
+#include "version.h"
 
 // Calls pProc with nArgs 32-bit arguments pushed right to left and reports by how much
 // ESP moved across the call: 0 when the callee pops its arguments (WINAPI), -4 * nArgs
