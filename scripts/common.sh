@@ -7,9 +7,6 @@ export WINEPREFIX=${VANTOREL_WINEPREFIX:-${HOME:-/root}/.cache/vantorel/wine-pre
 export WINEARCH=win32
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree,mshtml="
-# Wine takes its ANSI code page from the locale: ru_RU gives 1251.
-export LANG=ru_RU.UTF-8
-export LC_ALL=ru_RU.UTF-8
 
 VANTOREL_PACKAGES="wine wine32:i386 fonts-wine gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix
  binutils-mingw-w64-i686 cmake ninja-build googletest python3 xvfb xauth xdotool imagemagick
@@ -42,6 +39,13 @@ ensure_locale() {
     grep -q '^ru_RU.UTF-8 UTF-8' /etc/locale.gen || echo 'ru_RU.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen >/dev/null
     as_root locale-gen >/dev/null
   fi
+  use_russian_locale
+}
+
+# Wine takes its ANSI code page from the locale: ru_RU gives 1251.
+use_russian_locale() {
+  export LANG=ru_RU.UTF-8
+  export LC_ALL=ru_RU.UTF-8
 }
 
 # Xvfb must be up before the wineserver: a Wine desktop started against a dead display stays dead.
@@ -63,7 +67,9 @@ start_display() {
 }
 
 stop_display() {
-  [ -n "${VANTOREL_XVFB_PID:-}" ] && kill $VANTOREL_XVFB_PID 2>/dev/null
+  if [ -n "${VANTOREL_XVFB_PID:-}" ]; then
+    kill "$VANTOREL_XVFB_PID" 2>/dev/null || true
+  fi
   VANTOREL_XVFB_PID=
 }
 

@@ -4,6 +4,7 @@
 set -eu
 . "$(dirname "$0")/common.sh"
 VANTOREL_BUILD=$1
+use_russian_locale
 start_display
 trap 'stop_wineserver; stop_display' EXIT
 ensure_prefix
