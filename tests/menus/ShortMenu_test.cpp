@@ -1,0 +1,181 @@
+#include "MenuDrive.h"
+
+namespace {
+
+const char *const cShortTexts[] = {"Пунтк1", "Пунтк2", "Пункт3"};
+
+TEST(ShortMenuResource, OnePopupOfThreeItemsWithOneCommand)
+{
+    HMENU hLoaded = LoadMenuA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(IDR_SHORTMENU));
+    ASSERT_TRUE(hLoaded);
+    EXPECT_EQ(GetMenuItemCount(hLoaded), 1);
+    EXPECT_EQ(ItemText(hLoaded, 0), "ShortcutMenu");
+    HMENU hPopup = GetSubMenu(hLoaded, POS_SHORTMENU);
+    ASSERT_TRUE(hPopup);
+    EXPECT_EQ(ItemTexts(hPopup), (std::vector<std::string>(std::begin(cShortTexts), std::end(cShortTexts))));
+    for (int k = 0; k < 3; k++)
+        EXPECT_EQ(GetMenuItemID(hPopup, k), (UINT)CM_SHORTMENU) << k;
+    DestroyMenu(hLoaded);
+}
+
+TEST(ContextMenuPointOf, BothWordsUnsigned)
+{
+    struct {
+        LPARAM lParam;
+        LONG x, y;
+    } cases[] = {
+        {MAKELPARAM(10, 20), 10, 20},
+        {(LPARAM)0xFFFFFFFF, 65535, 65535},  // the keyboard's request
+        {MAKELPARAM(0x8001, 3), 0x8001, 3},
+        {0, 0, 0},
+    };
+    for (const auto &t : cases) {
+        POINT p = ContextMenuPoint(t.lParam);
+        EXPECT_EQ(p.x, t.x) << std::hex << t.lParam;
+        EXPECT_EQ(p.y, t.y) << std::hex << t.lParam;
+    }
+}
+
+// x of a point on the window that the mouse pointer is not near
+LONG AwayFromCursor(LONG x)
+{
+    POINT pCursor;
+    GetCursorPos(&pCursor);
+    return (pCursor.x > x - 20 && pCursor.x < x + 250) ? x + 280 : x;
+}
+
+// Sends WM_CONTEXTMENU for a point and chooses item nItem of the menu that opens with the keyboard.
+Chosen ContextChoose(HWND hWnd, LPARAM lParam, int nItem, LRESULT *plrResult)
+{
+    return ChooseWithKeys(hWnd, [&] { *plrResult = SendMessageA(hWnd, WM_CONTEXTMENU, (WPARAM)hWnd, lParam); },
+                          VK_DOWN, nItem + 1);
+}
+
+TEST_F(Lab3Window, ContextMenuInTheWindowAndOnTheCaption)
+{
+    RECT r;
+    GetWindowRect(hWnd, &r);
+    LONG xCaption = AwayFromCursor(80);
+    struct {
+        const char *cPlace;
+        POINT p;
+    } places[] = {
+        {"client area", {AwayFromCursor(60), r.top + 200}},
+        // on the caption default handling would open the system menu instead
+        {"caption", {xCaption, r.top + GetSystemMetrics(SM_CYCAPTION) / 2}},
+    };
+    for (const auto &place : places) {
+        for (int nItem = 0; nItem < 3; nItem++) {
+            SCOPED_TRACE(std::string(place.cPlace) + " " + cShortTexts[nItem]);
+            LRESULT lrResult = -1;
+            Chosen c = ContextChoose(hWnd, MAKELPARAM(place.p.x, place.p.y), nItem, &lrResult);
+            EXPECT_EQ(lrResult, 0);
+            ASSERT_TRUE(c.hShown);
+            EXPECT_EQ(ItemTexts(c.hShown), (std::vector<std::string>(std::begin(cShortTexts), std::end(cShortTexts))));
+            EXPECT_EQ(c.rShown.left, place.p.x);
+            EXPECT_EQ(c.rShown.top, place.p.y);
+            EXPECT_EQ(c.commands, std::vector<WPARAM>{CM_SHORTMENU});
+            ASSERT_EQ(c.boxes.size(), 1u);
+            ExpectLabBox(c.boxes[0], hWnd, "Это пункт контекстного меню");
+        }
+    }
+    // nothing else opened after the shortcut menu closed
+    PumpFor(200);
+    for (HWND h : ThreadWindows(GetCurrentThreadId()))
+        EXPECT_FALSE(IsWindowVisible(h) && ClassOf(h) == "#32768");
+}
+
+TEST_F(Lab3Window, KeyboardRequestAsksForTheMenuAt65535)
+{
+    LRESULT lrResult = -1;
+    Chosen c = ContextChoose(hWnd, (LPARAM)0xFFFFFFFF, 1, &lrResult);
+    EXPECT_EQ(lrResult, 0);
+    ASSERT_TRUE(c.hShown);
+    EXPECT_EQ(ItemText(c.hShown, 0), cShortTexts[0]);
+    // asked for at the far corner, the menu is pushed back onto the screen there, not at 0,0 or -1,-1
+    EXPECT_GT(c.rShown.left, GetSystemMetrics(SM_CXSCREEN) / 2);
+    EXPECT_GT(c.rShown.top, GetSystemMetrics(SM_CYSCREEN) / 2);
+    EXPECT_EQ(c.commands, std::vector<WPARAM>{CM_SHORTMENU});
+    EXPECT_EQ(c.boxes.size(), 1u);
+}
+
+TEST(ShortMenuLifetime, DestroyedWithTheWindow)
+{
+    HWND hWnd = MainWindowCreate();
+    ASSERT_TRUE(hWnd);
+    LRESULT lrResult;
+    Chosen c = ContextChoose(hWnd, MAKELPARAM(AwayFromCursor(60), 200), 0, &lrResult);
+    ASSERT_TRUE(c.hShown);
+    EXPECT_TRUE(IsMenu(c.hShown));
+    MainWindowDestroy(hWnd);
+    EXPECT_FALSE(IsMenu(c.hShown));
+}
+
+TEST_F(Lab3Window, SystemMenuSeparatorIsAnItem999)
+{
+    int nCount = GetMenuItemCount(hSystem);
+    ASSERT_GT(nCount, 1);
+    MENUITEMINFOA mii = ItemInfo(hSystem, nCount - 1, MIIM_FTYPE | MIIM_ID);
+    EXPECT_TRUE(mii.fType & MFT_SEPARATOR);
+    EXPECT_EQ(mii.wID, (UINT)CM_SYSMENU_SEPARATOR);
+    // by its identifier too; Wine keeps the text "-" on the separator, so only the type tells
+    EXPECT_TRUE(ItemInfo(hSystem, CM_SYSMENU_SEPARATOR, MIIM_FTYPE, FALSE).fType & MFT_SEPARATOR);
+    for (int k = 0; k < nCount; k++) {
+        if (ItemText(hSystem, k) == "-") {
+            EXPECT_TRUE(ItemInfo(hSystem, k, MIIM_FTYPE).fType & MFT_SEPARATOR) << k;
+        }
+    }
+}
+
+// Opens the window's system menu as Alt+Space does and chooses, counting from the bottom, item nFromEnd.
+Chosen SystemMenuChoose(HWND hWnd, int nFromEnd)
+{
+    return ChooseWithKeys(hWnd, [&] { SendMessageA(hWnd, WM_SYSCOMMAND, SC_KEYMENU, VK_SPACE); }, VK_UP,
+                          nFromEnd, WM_SYSCOMMAND);
+}
+
+TEST_F(Lab3Window, AddedSystemItemsShowTheirBoxThenDefaultHandling)
+{
+    for (int k = 0; k < 3; k++)
+        Command(CM_ADDED_ADD);
+    for (int nFromEnd = 1; nFromEnd <= 3; nFromEnd++) {
+        SCOPED_TRACE(nFromEnd);
+        Chosen c = SystemMenuChoose(hWnd, nFromEnd);
+        EXPECT_EQ(c.hShown, hSystem);
+        ASSERT_EQ(c.commands.size(), 1u);
+        EXPECT_EQ(LOWORD(c.commands[0]), CM_SYSMENU_ADDED);
+        ASSERT_EQ(c.boxes.size(), 1u);
+        ExpectLabBox(c.boxes[0], hWnd, "Этот пункт был добавлен в системное меню");
+    }
+    EXPECT_TRUE(IsWindow(hWnd));
+}
+
+TEST_F(Lab3Window, StandardSystemCommandsKeepWorkingAfterItemsWereAdded)
+{
+    for (int k = 0; k < 3; k++)
+        Command(CM_ADDED_ADD);
+    std::vector<MessageBoxSeen> boxes = CollectMessageBoxes([&] {
+        SendMessageA(hWnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        EXPECT_TRUE(PumpUntil([&] { return IsIconic(hWnd) != 0; }));
+        SendMessageA(hWnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+        EXPECT_TRUE(PumpUntil([&] { return !IsIconic(hWnd); }));
+    });
+    EXPECT_TRUE(boxes.empty()) << "only 334 shows a box";
+    // the close item chosen from the real system menu: it sits right above the added part
+    int nClose = -1;
+    for (int k = 0; k < GetMenuItemCount(hSystem); k++)
+        if (GetMenuItemID(hSystem, k) == SC_CLOSE)
+            nClose = k;
+    ASSERT_GE(nClose, 0);
+    int nFromEnd = 0;
+    for (int k = GetMenuItemCount(hSystem) - 1; k >= nClose; k--)
+        if (!(ItemInfo(hSystem, k, MIIM_FTYPE).fType & MFT_SEPARATOR))
+            nFromEnd++;
+    Chosen c = SystemMenuChoose(hWnd, nFromEnd);
+    ASSERT_EQ(c.commands.size(), 1u);
+    EXPECT_EQ(c.commands[0] & 0xFFF0, (WPARAM)SC_CLOSE);
+    EXPECT_TRUE(c.boxes.empty());
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(hWnd); }));
+}
+
+} // namespace
