@@ -6,7 +6,8 @@ ABOUT_TITLE='О...'
 
 e2e_start
 shot=$(e2e_shot main-window)
-read -r r g b <<<"$(e2e_pixel "$shot" 200 300)"
+# right of the animation panel, below the icon column
+read -r r g b <<<"$(e2e_pixel "$shot" 380 380)"
 [ "$r $g $b" = "160 160 255" ] || e2e_fail "client background is $r $g $b"
 # the caption is drawn: neither desktop nor client colour behind the title
 read -r cr cg cb <<<"$(e2e_pixel "$shot" 300 6)"
