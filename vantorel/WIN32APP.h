@@ -88,6 +88,44 @@
 /* ---- end of drawing dialog ---- */
 
 /* ---- Controls: basket dialog ---- */
+#define IDC_BASKET_GROUP      101
+/* bar q of the upper block is IDC_BASKET_BAR0 + q: total, white, red, blue */
+#define IDC_BASKET_BAR0       102
+#define IDC_BASKET_BAR1       103
+#define IDC_BASKET_BAR2       104
+#define IDC_BASKET_BAR3       105
+#define IDC_BASKET_SYNCH      106
+#define IDC_BASKET_END        107
+#define IDC_BASKET_START      118
+#define IDC_BASKET_STOP       119
+/* thread k (push, colour, count 1..3) has up-down IDC_BASKET_SPIN0 + k and edit IDC_BASKET_EDIT0 + k */
+#define IDC_BASKET_SPIN0      10
+#define IDC_BASKET_SPIN1      11
+#define IDC_BASKET_SPIN2      12
+#define IDC_BASKET_SPIN3      13
+#define IDC_BASKET_SPIN4      14
+#define IDC_BASKET_EDIT0      20
+#define IDC_BASKET_EDIT1      21
+#define IDC_BASKET_EDIT2      22
+#define IDC_BASKET_EDIT3      23
+#define IDC_BASKET_EDIT4      24
+/* number q of the upper block is IDC_BASKET_NUM0 + q: total, white, red, blue */
+#define IDC_BASKET_NUM0       560
+#define IDC_BASKET_NUM1       561
+#define IDC_BASKET_NUM2       562
+#define IDC_BASKET_NUM3       563
+/* grid cell of counting thread t (1..3), column c (0 white, 1 red, 2 blue):
+   t * IDC_BASKET_ROW_STEP + IDC_BASKET_NUM0 + c */
+#define IDC_BASKET_ROW_STEP   1000
+#define IDC_BASKET_CELL1_0    1560
+#define IDC_BASKET_CELL1_1    1561
+#define IDC_BASKET_CELL1_2    1562
+#define IDC_BASKET_CELL2_0    2560
+#define IDC_BASKET_CELL2_1    2561
+#define IDC_BASKET_CELL2_2    2562
+#define IDC_BASKET_CELL3_0    3560
+#define IDC_BASKET_CELL3_1    3561
+#define IDC_BASKET_CELL3_2    3562
 /* ---- end of basket dialog ---- */
 
 #ifndef RC_INVOKED

@@ -1,7 +1,63 @@
 #ifndef BASKET_H
 #define BASKET_H
+#include <atomic>
+#include <stddef.h>
 #include "WIN32APP.h"
 
+#define BASKET_SLOTS         50
+#define BASKET_VALUES        4      /* shown per pass: number of balls, white, red, blue */
+#define BASKET_THREADS       5      /* push, colour, count 1..3 */
+#define BASKET_COUNTERS      3      /* counting threads, rows "Поток 1:" .. "Поток 3:" */
+
+/* Periods are in tenths of a second; the up-downs allow 1..100 and start at 10 */
+#define PERIOD_UNIT_MS       100
+#define PERIOD_MIN           1
+#define PERIOD_MAX           100
+#define PERIOD_DEFAULT       10
+
+/* COUNTBALL packs white + PACK_RED * red + PACK_BLUE * blue */
+#define PACK_RED             100
+#define PACK_BLUE            10000
+
+#define BASKET_LIBRARY       "Quorrel.dll"
+#define BASKET_CAPTION       "Лабораторная работа №5"
+
+typedef int (WINAPI *PUSHBALLPROC)(HWND hWnd, int *BALLS);
+typedef int (WINAPI *COLORBALLPROC)(int *BALLS);
+typedef int (WINAPI *COUNTBALLPROC)(int *BALLS);
+
+extern int BALLS[BASKET_SLOTS];          /* the basket: 0 empty, 1 white, 2 red, 3 blue */
+extern std::atomic<int> tryexit;         /* stop flag of the worker threads */
+extern std::atomic<int> trysynch;        /* passes take sBasket while set */
+extern HANDLE hBasketWake;               /* set together with tryexit, so that waiting threads see it */
+extern HWND hGlobalDlg;                  /* the open basket dialog */
+extern HWND hProgress[BASKET_VALUES];    /* bars 102..105: total, white, red, blue */
+extern HMODULE hLib;                     /* the library, loaded at each opening of the dialog */
+extern PUSHBALLPROC PUSHBALL;
+extern COLORBALLPROC COLORBALL;
+extern COUNTBALLPROC COUNTBALL;
+
 INT_PTR CALLBACK lab5(HWND hDlg, UINT Message, WPARAM wParam, LPARAM lParam);
+
+DWORD WINAPI ThreadPush(LPVOID lpParameter);
+DWORD WINAPI ThreadColor(LPVOID lpParameter);
+DWORD WINAPI ThreadCount1(LPVOID lpParameter);
+DWORD WINAPI ThreadCount2(LPVOID lpParameter);
+DWORD WINAPI ThreadCount3(LPVOID lpParameter);
+
+/* Stop flag and wake-up event together */
+void BasketStop(void);
+void BasketGo(void);
+
+/* nA[1..3] = white, red, blue of the packed counts nWRB; nA[0] is left alone */
+void UnpackCounts(int nWRB, int nA[BASKET_VALUES]);
+/* Milliseconds until the next pass is due, 0 when it is due now: the first pass at once,
+   then once more than dwPeriodMs has gone by since the end of the last pass (dwStart). */
+DWORD PassDelay(BOOL bPassed, DWORD dwStart, DWORD dwNow, DWORD dwPeriodMs);
+/* The library's full path in the folder of the module path cModule; FALSE if it has no
+   folder or the result does not fit. */
+BOOL LibraryPathFromModule(const char *cModule, char *cPath, size_t nPath);
+/* Identifier of the grid cell of counting thread nThread (1..3), column nColumn (0..2) */
+int CellId(int nThread, int nColumn);
 
 #endif

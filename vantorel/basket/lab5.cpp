@@ -1,8 +1,198 @@
+/* The basket dialog: its set-up, the binding of the library, and the commands that start,
+   stop and synchronise the worker threads. */
+#include <stdio.h>
+#include <vector>
 #include "basket/basket.h"
 
-INT_PTR CALLBACK lab5(HWND hDlg, UINT Message, WPARAM, LPARAM)
+HMODULE hLib;
+
+static char cLibPath[MAX_PATH];     /* where the last opening looked for the library */
+static const char *cMissing;        /* the operation it did not find, NULL if none */
+static BOOL bBound;                 /* the last opening found the library and all three operations */
+
+/* Every worker thread not yet handed to a release; kept across openings, so that a close
+   box also waits for threads left running by "Конец". */
+static std::vector<HANDLE> hWorkers;
+
+static const LPTHREAD_START_ROUTINE pThreads[BASKET_THREADS] = {
+    ThreadPush, ThreadColor, ThreadCount1, ThreadCount2, ThreadCount3};
+
+/* Only from the program's own folder: a bare name would also search the current directory
+   and PATH, and a planted file of that name would run inside the program. The pointers are
+   written only when all three are found: threads of an earlier opening may still be using
+   them, and they keep a reference to that library until they end. */
+static void LibraryBind(void)
 {
-    if (Message == WM_CLOSE) {
+    char cModule[MAX_PATH];
+    bBound = FALSE;
+    cMissing = NULL;
+    hLib = NULL;
+    DWORD n = GetModuleFileNameA(NULL, cModule, sizeof cModule);
+    if (n == 0 || n >= sizeof cModule || !LibraryPathFromModule(cModule, cLibPath, sizeof cLibPath)) {
+        lstrcpynA(cLibPath, BASKET_LIBRARY, sizeof cLibPath);
+        return;
+    }
+    hLib = LoadLibraryA(cLibPath);
+    if (!hLib)
+        return;
+    PUSHBALLPROC pPush = (PUSHBALLPROC)GetProcAddress(hLib, "PUSHBALL");
+    COLORBALLPROC pColor = (COLORBALLPROC)GetProcAddress(hLib, "COLORBALL");
+    COUNTBALLPROC pCount = (COUNTBALLPROC)GetProcAddress(hLib, "COUNTBALL");
+    if (!pPush)
+        cMissing = "PUSHBALL";
+    else if (!pColor)
+        cMissing = "COLORBALL";
+    else if (!pCount)
+        cMissing = "COUNTBALL";
+    if (cMissing) {
+        FreeLibrary(hLib);
+        hLib = NULL;
+        return;
+    }
+    PUSHBALL = pPush;
+    COLORBALL = pColor;
+    COUNTBALL = pCount;
+    bBound = TRUE;
+}
+
+static void WorkersPrune(void)
+{
+    size_t k = 0;
+    while (k < hWorkers.size()) {
+        if (WaitForSingleObject(hWorkers[k], 0) == WAIT_OBJECT_0) {
+            CloseHandle(hWorkers[k]);
+            hWorkers.erase(hWorkers.begin() + k);
+        } else {
+            k++;
+        }
+    }
+}
+
+struct LIBRELEASE {
+    HMODULE hLib;
+    std::vector<HANDLE> hThreads;
+};
+
+static DWORD WINAPI ReleaseWhenEnded(LPVOID lpParameter)
+{
+    LIBRELEASE *pRelease = (LIBRELEASE *)lpParameter;
+    size_t nThreads = pRelease->hThreads.size();
+    for (size_t k = 0; k < nThreads; k += MAXIMUM_WAIT_OBJECTS) {
+        DWORD nWait = (DWORD)(nThreads - k < MAXIMUM_WAIT_OBJECTS ? nThreads - k : MAXIMUM_WAIT_OBJECTS);
+        WaitForMultipleObjects(nWait, &pRelease->hThreads[k], TRUE, INFINITE);
+    }
+    FreeLibrary(pRelease->hLib);
+    for (HANDLE h : pRelease->hThreads)
+        CloseHandle(h);
+    delete pRelease;
+    return 0;
+}
+
+/* A worker can sit in PUSHBALL's warning box for as long as the user leaves it, so the
+   library goes only once every worker has ended; a helper thread waits for that, because a
+   wait here would stall the workers' display messages, which this thread carries out.
+   Should that thread not start, the library simply stays loaded. */
+static void LibraryRelease(void)
+{
+    if (!hLib)
+        return;
+    WorkersPrune();
+    if (hWorkers.empty()) {
+        FreeLibrary(hLib);
+        hLib = NULL;
+        return;
+    }
+    LIBRELEASE *pRelease = new LIBRELEASE;
+    pRelease->hLib = hLib;
+    pRelease->hThreads = hWorkers;
+    HANDLE hReleaser = CreateThread(NULL, 0, ReleaseWhenEnded, pRelease, 0, NULL);
+    if (hReleaser) {
+        CloseHandle(hReleaser);
+        hWorkers.clear();
+    } else {
+        delete pRelease;
+    }
+    hLib = NULL;
+}
+
+static void WorkersStart(HWND hDlg)
+{
+    static DWORD ProcessID[BASKET_THREADS];
+    char cText[MAX_PATH + 128];
+    if (!bBound) {
+        if (cMissing)
+            sprintf(cText, "В библиотеке %s нет операции %s.\nПотоки не запущены.", cLibPath, cMissing);
+        else
+            sprintf(cText, "Не удалось загрузить библиотеку %s.\nПотоки не запущены.", cLibPath);
+        MessageBoxA(hDlg, cText, BASKET_CAPTION, MB_OK | MB_ICONERROR);
+        return;
+    }
+    BasketGo();
+    WorkersPrune();
+    for (int k = 0; k < BASKET_THREADS; k++) {
+        UINT nPeriod = GetDlgItemInt(hDlg, IDC_BASKET_EDIT0 + k, NULL, FALSE);
+        HANDLE hThread = CreateThread(NULL, 0, pThreads[k], (LPVOID)(UINT_PTR)nPeriod, 0, &ProcessID[k]);
+        if (hThread)
+            hWorkers.push_back(hThread);
+    }
+}
+
+static void DialogSetUp(HWND hDlg)
+{
+    static HWND hSpin[BASKET_THREADS];
+    static HWND hEdit[BASKET_THREADS];
+    int q;
+    hGlobalDlg = hDlg;
+    for (q = 0; q < BASKET_SLOTS; q++)
+        InterlockedExchange((volatile LONG *)&BALLS[q], 0);
+    for (q = 0; q < BASKET_THREADS; q++) {
+        hSpin[q] = GetDlgItem(hDlg, IDC_BASKET_SPIN0 + q);
+        hEdit[q] = GetDlgItem(hDlg, IDC_BASKET_EDIT0 + q);
+        SendMessageA(hSpin[q], UDM_SETBUDDY, (WPARAM)hEdit[q], 0);
+        SendMessageA(hSpin[q], UDM_SETRANGE, 0, MAKELONG(PERIOD_MAX, PERIOD_MIN));
+        SendMessageA(hSpin[q], UDM_SETPOS, 0, MAKELONG(PERIOD_DEFAULT, 0));
+    }
+    for (q = 0; q < BASKET_VALUES; q++) {
+        hProgress[q] = GetDlgItem(hDlg, IDC_BASKET_BAR0 + q);
+        SendMessageA(hProgress[q], PBM_SETRANGE, 0, MAKELPARAM(0, BASKET_SLOTS));
+        SendMessageA(hProgress[q], PBM_SETPOS, 0, 0);
+    }
+    if (!hBasketWake)
+        hBasketWake = CreateEventA(NULL, TRUE, FALSE, NULL);
+    LibraryBind();
+}
+
+static void DialogCommand(HWND hDlg, int nCommand)
+{
+    switch (nCommand) {
+    case IDC_BASKET_SYNCH:
+        trysynch = SendDlgItemMessageA(hDlg, IDC_BASKET_SYNCH, BM_GETCHECK, 0, 0) ? 1 : 0;
+        break;
+    case IDC_BASKET_END:
+        BasketStop();
+        EndDialog(hDlg, 0);
+        break;
+    case IDC_BASKET_START:
+        WorkersStart(hDlg);
+        break;
+    case IDC_BASKET_STOP:
+        BasketStop();
+        break;
+    }
+}
+
+INT_PTR CALLBACK lab5(HWND hDlg, UINT Message, WPARAM wParam, LPARAM)
+{
+    switch (Message) {
+    case WM_INITDIALOG:
+        DialogSetUp(hDlg);
+        return TRUE;
+    case WM_COMMAND:
+        DialogCommand(hDlg, LOWORD(wParam));
+        return TRUE;
+    case WM_CLOSE:
+        BasketStop();
+        LibraryRelease();
         EndDialog(hDlg, 0);
         return TRUE;
     }

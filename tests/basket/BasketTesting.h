@@ -1,0 +1,245 @@
+// Helpers for the basket laboratory's tests: the dialog opened from the real main window,
+// a log of what the worker threads write into it, and the process's threads and windows.
+#ifndef BASKET_TESTING_H
+#define BASKET_TESTING_H
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+#include <gtest/gtest.h>
+#include "TestSupport.h"
+#include "basket/basket.h"
+#include <tlhelp32.h>
+
+const char kWarningText[] = "Корзина заполнена до предела и будет очищена";
+const char kWarningCaption[] = "Внимание";
+
+inline std::set<DWORD> ProcessThreads(DWORD dwProcess = GetCurrentProcessId())
+{
+    std::set<DWORD> ids;
+    HANDLE hSnap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    THREADENTRY32 te;
+    te.dwSize = sizeof te;
+    for (BOOL b = Thread32First(hSnap, &te); b; b = Thread32Next(hSnap, &te))
+        if (te.th32OwnerProcessID == dwProcess)
+            ids.insert(te.th32ThreadID);
+    CloseHandle(hSnap);
+    return ids;
+}
+
+inline std::set<DWORD> NewThreads(const std::set<DWORD> &before, DWORD dwProcess = GetCurrentProcessId())
+{
+    std::set<DWORD> now = ProcessThreads(dwProcess), added;
+    std::set_difference(now.begin(), now.end(), before.begin(), before.end(), std::inserter(added, added.end()));
+    return added;
+}
+
+inline bool ThreadEnded(DWORD id)
+{
+    HANDLE h = OpenThread(SYNCHRONIZE, FALSE, id);
+    if (!h)
+        return true;
+    bool bEnded = WaitForSingleObject(h, 0) == WAIT_OBJECT_0;
+    CloseHandle(h);
+    return bEnded;
+}
+
+inline int ThreadsRunning(const std::set<DWORD> &ids)
+{
+    int n = 0;
+    for (DWORD id : ids)
+        n += !ThreadEnded(id);
+    return n;
+}
+
+// Pumps, since the threads may be waiting for this thread to carry out their display messages.
+inline bool PumpUntilEnded(const std::set<DWORD> &ids, DWORD timeoutMs = 5000)
+{
+    return PumpUntil([&] { return ThreadsRunning(ids) == 0; }, timeoutMs);
+}
+
+inline std::string ItemText(HWND hDlg, int id)
+{
+    return WindowText(GetDlgItem(hDlg, id));
+}
+
+inline int ItemNumber(HWND hDlg, int id)
+{
+    return std::atoi(ItemText(hDlg, id).c_str());
+}
+
+inline void SetPeriods(HWND hDlg, int nPeriod)
+{
+    for (int k = 0; k < BASKET_THREADS; k++)
+        SendDlgItemMessageA(hDlg, IDC_BASKET_SPIN0 + k, UDM_SETPOS, 0, MAKELONG(nPeriod, 0));
+}
+
+inline void FillBasket(int nBalls)
+{
+    for (int q = 0; q < BASKET_SLOTS; q++)
+        BALLS[q] = q < nBalls ? 1 + q % 3 : 0;
+}
+
+inline int Occupied()
+{
+    int n = 0;
+    for (int q = 0; q < BASKET_SLOTS; q++)
+        n += BALLS[q] > 0;
+    return n;
+}
+
+// Counts of the basket as it is now: white, red, blue.
+inline std::vector<int> BasketCounts()
+{
+    std::vector<int> c(3, 0);
+    for (int q = 0; q < BASKET_SLOTS; q++)
+        if (BALLS[q] >= 1 && BALLS[q] <= 3)
+            c[BALLS[q] - 1]++;
+    return c;
+}
+
+struct TopWindowSearch {
+    DWORD dwProcess;
+    std::string cCaption;
+    std::vector<HWND> found;
+};
+
+inline BOOL CALLBACK CollectTop(HWND h, LPARAM lParam)
+{
+    TopWindowSearch *s = reinterpret_cast<TopWindowSearch *>(lParam);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(h, &pid);
+    if (pid == s->dwProcess && IsWindowVisible(h) && ClassOf(h) == "#32770" &&
+        (s->cCaption.empty() || WindowText(h) == s->cCaption))
+        s->found.push_back(h);
+    return TRUE;
+}
+
+// Visible dialogs (boxes among them) of a process, by caption ("" for any).
+inline std::vector<HWND> ProcessDialogs(DWORD dwProcess, const std::string &cCaption)
+{
+    TopWindowSearch s{dwProcess, cCaption, {}};
+    EnumWindows(CollectTop, reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+// The full-basket warning of this process, shown by the pushing thread; NULL if none.
+inline HWND WarningBox()
+{
+    std::vector<HWND> found = ProcessDialogs(GetCurrentProcessId(), kWarningCaption);
+    return found.empty() ? NULL : found[0];
+}
+
+// One write of a worker thread into the dialog, as this thread carried it out.
+struct Write {
+    int nId;            // control
+    bool bBar;          // PBM_SETPOS, else WM_SETTEXT
+    int nValue;         // the position, or the number in the text
+    DWORD dwTick;       // GetTickCount when it was carried out
+};
+
+// Subclasses the bars and numbers of a dialog and logs every write, in the order this
+// thread carried them out; onWrite runs inside the write, while the sender still waits.
+class WriteLog {
+public:
+    std::vector<Write> writes;
+    std::function<void(const Write &)> onWrite;
+
+    void Attach(HWND hDlg)
+    {
+        Current() = this;
+        std::vector<int> ids;
+        for (int q = 0; q < BASKET_VALUES; q++) {
+            ids.push_back(IDC_BASKET_BAR0 + q);
+            ids.push_back(IDC_BASKET_NUM0 + q);
+        }
+        for (int t = 1; t <= BASKET_COUNTERS; t++)
+            for (int c = 0; c < 3; c++)
+                ids.push_back(CellId(t, c));
+        for (int id : ids) {
+            HWND h = GetDlgItem(hDlg, id);
+            Originals()[h] = (WNDPROC)SetWindowLongPtrA(h, GWLP_WNDPROC, (LONG_PTR)LogProc);
+        }
+    }
+    ~WriteLog()
+    {
+        if (Current() == this)
+            Current() = nullptr;
+    }
+
+    std::vector<Write> Of(int nId) const
+    {
+        std::vector<Write> w;
+        for (const Write &e : writes)
+            if (e.nId == nId && !e.bBar)
+                w.push_back(e);
+        return w;
+    }
+
+private:
+    static WriteLog *&Current()
+    {
+        static WriteLog *p;
+        return p;
+    }
+    static std::map<HWND, WNDPROC> &Originals()
+    {
+        static std::map<HWND, WNDPROC> m;
+        return m;
+    }
+    static LRESULT CALLBACK LogProc(HWND h, UINT m, WPARAM w, LPARAM l)
+    {
+        WNDPROC pOld = Originals()[h];
+        LRESULT lr = CallWindowProcA(pOld, h, m, w, l);
+        WriteLog *log = Current();
+        if (log && (m == WM_SETTEXT || m == PBM_SETPOS)) {
+            Write e{GetDlgCtrlID(h), m == PBM_SETPOS,
+                    m == PBM_SETPOS ? (int)w : std::atoi((const char *)l), GetTickCount()};
+            log->writes.push_back(e);
+            if (log->onWrite)
+                log->onWrite(e);
+        }
+        if (m == WM_NCDESTROY)
+            Originals().erase(h);
+        return lr;
+    }
+};
+
+// The basket dialog, opened by the main window's command 402 as the program opens it.
+class BasketDialog : public testing::Test {
+protected:
+    HWND hMain = NULL;
+    void SetUp() override
+    {
+        hMain = MainWindowCreate();
+        ASSERT_TRUE(hMain);
+    }
+    void TearDown() override { MainWindowDestroy(hMain); }
+
+    // drive must end the dialog; true when it was seen and ended.
+    bool Open(const std::function<void(HWND)> &drive, DWORD timeoutMs = 60000)
+    {
+        return RunModal([&] { SendMessageA(hMain, WM_COMMAND, CM_LAB5, 0); }, drive, timeoutMs);
+    }
+
+    // Presses "Старт" and returns the threads it started.
+    std::set<DWORD> Start(HWND hDlg)
+    {
+        std::set<DWORD> before = ProcessThreads();
+        ClickButton(hDlg, IDC_BASKET_START);
+        return NewThreads(before);
+    }
+
+    // "Стоп", then waits until the threads have ended.
+    void StopAndWait(HWND hDlg, const std::set<DWORD> &threads)
+    {
+        ClickButton(hDlg, IDC_BASKET_STOP);
+        EXPECT_TRUE(PumpUntilEnded(threads)) << ThreadsRunning(threads) << " threads still running";
+    }
+};
+
+#endif

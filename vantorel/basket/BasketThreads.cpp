@@ -1,0 +1,113 @@
+/* The five worker threads: each runs passes at its own period until the stop flag is set. */
+#include <stdio.h>
+#include "basket/basket.h"
+
+enum { THREAD_PUSH, THREAD_COLOR, THREAD_COUNT1, THREAD_COUNT2, THREAD_COUNT3 };
+
+int BALLS[BASKET_SLOTS];
+std::atomic<int> tryexit(0);
+std::atomic<int> trysynch(0);
+HANDLE hBasketWake;
+HWND hGlobalDlg;
+HWND hProgress[BASKET_VALUES];
+PUSHBALLPROC PUSHBALL;
+COLORBALLPROC COLORBALL;
+COUNTBALLPROC COUNTBALL;
+
+/* The event is reset before the flag is cleared, so that a thread never finds it set
+   while the flag says go on, which would turn its wait into a spin. */
+void BasketGo(void)
+{
+    ResetEvent(hBasketWake);
+    tryexit = 0;
+}
+
+void BasketStop(void)
+{
+    tryexit = 1;
+    SetEvent(hBasketWake);
+}
+
+static void ShowValues(int nThread, int nA[BASKET_VALUES])
+{
+    char lpstr[12];   /* any int, should a library return one out of range */
+    int q;
+    switch (nThread) {
+    case THREAD_PUSH:
+    case THREAD_COLOR:
+        for (q = nThread == THREAD_PUSH ? 0 : 1; q < BASKET_VALUES; q++) {
+            SendMessageA(hProgress[q], PBM_SETPOS, nA[q], 0);
+            sprintf(lpstr, "%d", nA[q]);
+            SendDlgItemMessageA(hGlobalDlg, IDC_BASKET_NUM0 + q, WM_SETTEXT, 0, (LPARAM)lpstr);
+        }
+        break;
+    default:
+        for (q = 1; q < BASKET_VALUES; q++) {
+            sprintf(lpstr, "%d", nA[q]);
+            SendDlgItemMessageA(hGlobalDlg, CellId(nThread - THREAD_COUNT1 + 1, q - 1), WM_SETTEXT, 0,
+                                (LPARAM)lpstr);
+        }
+        break;
+    }
+}
+
+/* Between passes the thread sleeps on the wake-up event until its period is due; the stop
+   flag is looked at only there, and trysynch once per pass so that wait and release match. */
+static void PassLoop(int nThread, DWORD dwPeriod)
+{
+    DWORD dwStart = 0;
+    BOOL bPassed = FALSE;
+    while (!tryexit) {
+        DWORD dwDelay = PassDelay(bPassed, dwStart, GetTickCount(), dwPeriod * PERIOD_UNIT_MS);
+        if (dwDelay) {
+            if (WaitForSingleObject(hBasketWake, dwDelay) == WAIT_FAILED)
+                Sleep(dwDelay);
+            continue;
+        }
+        BOOL bSynch = trysynch != 0;
+        if (bSynch)
+            WaitForSingleObject(sBasket, INFINITE);
+        int nA[BASKET_VALUES] = {0, 0, 0, 0};
+        if (nThread == THREAD_PUSH)
+            nA[0] = PUSHBALL(hGlobalDlg, BALLS);
+        else if (nThread == THREAD_COLOR)
+            COLORBALL(BALLS);
+        int nWRB = COUNTBALL(BALLS);
+        UnpackCounts(nWRB, nA);
+        ShowValues(nThread, nA);
+        dwStart = GetTickCount();
+        bPassed = TRUE;
+        if (bSynch)
+            ReleaseSemaphore(sBasket, 1, NULL);
+    }
+}
+
+DWORD WINAPI ThreadPush(LPVOID lpParameter)
+{
+    PassLoop(THREAD_PUSH, (DWORD)(UINT_PTR)lpParameter);
+    ExitThread(0);
+}
+
+DWORD WINAPI ThreadColor(LPVOID lpParameter)
+{
+    PassLoop(THREAD_COLOR, (DWORD)(UINT_PTR)lpParameter);
+    ExitThread(0);
+}
+
+DWORD WINAPI ThreadCount1(LPVOID lpParameter)
+{
+    PassLoop(THREAD_COUNT1, (DWORD)(UINT_PTR)lpParameter);
+    ExitThread(0);
+}
+
+DWORD WINAPI ThreadCount2(LPVOID lpParameter)
+{
+    PassLoop(THREAD_COUNT2, (DWORD)(UINT_PTR)lpParameter);
+    ExitThread(0);
+}
+
+DWORD WINAPI ThreadCount3(LPVOID lpParameter)
+{
+    PassLoop(THREAD_COUNT3, (DWORD)(UINT_PTR)lpParameter);
+    ExitThread(0);
+}
