@@ -1,0 +1,147 @@
+// Finding the workbench's controls on a main window and driving them with real messages.
+#ifndef WORKBENCH_DRIVE_H
+#define WORKBENCH_DRIVE_H
+
+#include <string>
+#include <vector>
+#include <gtest/gtest.h>
+#include "TestSupport.h"
+#include "clip_marks.h"
+#include "workbench/IconStrip.h"
+#include "workbench/AnimatePanel.h"
+
+// lParam of a mouse message: two signed 16-bit values, so negative positions survive.
+inline LPARAM MousePos(int x, int y)
+{
+    return MAKELPARAM((WORD)(short)x, (WORD)(short)y);
+}
+
+inline void Press(HWND hWnd, int x, int y) { SendMessageA(hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MousePos(x, y)); }
+inline void Move(HWND hWnd, int x, int y) { SendMessageA(hWnd, WM_MOUSEMOVE, MK_LBUTTON, MousePos(x, y)); }
+inline void Release(HWND hWnd, int x, int y) { SendMessageA(hWnd, WM_LBUTTONUP, 0, MousePos(x, y)); }
+
+inline void Click(HWND hWnd, int x, int y)
+{
+    Press(hWnd, x, y);
+    Release(hWnd, x, y);
+}
+
+// What a double-click delivers: press, release, double-click, release.
+inline void DoubleClick(HWND hWnd, int x, int y)
+{
+    Press(hWnd, x, y);
+    Release(hWnd, x, y);
+    SendMessageA(hWnd, WM_LBUTTONDBLCLK, MK_LBUTTON, MousePos(x, y));
+    Release(hWnd, x, y);
+}
+
+// Press, a few moves on the way, release: a drag as the mouse makes it.
+inline void Drag(HWND hWnd, int x1, int y1, int x2, int y2)
+{
+    Press(hWnd, x1, y1);
+    for (int n = 1; n <= 4; n++)
+        Move(hWnd, x1 + (x2 - x1) * n / 4, y1 + (y2 - y1) * n / 4);
+    Release(hWnd, x2, y2);
+}
+
+inline RECT IconStartRect(int k)
+{
+    RECT r = {ICON_COLUMN_X, ICON_PITCH * k, ICON_COLUMN_X + ICON_SIZE, ICON_PITCH * k + ICON_SIZE};
+    return r;
+}
+
+inline HWND SpinOf(HWND hWnd, int q) { return GetDlgItem(hWnd, IDC_PARAM_SPIN0 + q); }
+inline HWND EditOf(HWND hWnd, int q) { return (HWND)SendMessageA(SpinOf(hWnd, q), UDM_GETBUDDY, 0, 0); }
+inline int RowPos(HWND hWnd, int q) { return LOWORD(SendMessageA(SpinOf(hWnd, q), UDM_GETPOS, 0, 0)); }
+
+inline void RowsSet(HWND hWnd, int n0, int n1, int n2, int n3)
+{
+    int n[PARAM_ROW_COUNT] = {n0, n1, n2, n3};
+    for (int q = 0; q < PARAM_ROW_COUNT; q++)
+        SendMessageA(SpinOf(hWnd, q), UDM_SETPOS, 0, MAKELPARAM(n[q], 0));
+}
+
+inline HWND ChildOfClass(HWND hWnd, const char *cClass)
+{
+    for (HWND h : ChildWindows(hWnd))
+        if (!_stricmp(ClassOf(h).c_str(), cClass))
+            return h;
+    return NULL;
+}
+
+inline HWND AnimateOf(HWND hWnd) { return ChildOfClass(hWnd, "SysAnimate32"); }
+
+// The tooltip window the main window owns (a top-level window of this thread).
+inline HWND ToolTipOf(HWND hWnd)
+{
+    for (HWND h : ThreadWindows(GetCurrentThreadId()))
+        if (ClassOf(h) == "tooltips_class32" && GetWindow(h, GW_OWNER) == hWnd)
+            return h;
+    return NULL;
+}
+
+struct ToolSeen {
+    bool bFound = false;
+    UINT uFlags = 0;
+    RECT rect = {};
+    std::string cText;
+};
+
+// Tool k as the tooltip gives it back, asked with a record of the first layout (40 bytes).
+inline ToolSeen ToolOf(HWND hWnd, int k)
+{
+    ToolSeen seen;
+    char cText[256] = "";
+    TOOLINFOA ti = {};
+    ti.cbSize = TTTOOLINFOA_V1_SIZE;
+    ti.hwnd = hWnd;
+    ti.uId = k;
+    ti.lpszText = cText;
+    seen.bFound = SendMessageA(ToolTipOf(hWnd), TTM_GETTOOLINFOA, 0, (LPARAM)&ti) != 0;
+    seen.uFlags = ti.uFlags;
+    seen.rect = ti.rect;
+    seen.cText = cText;
+    return seen;
+}
+
+inline bool RectIs(const RECT &r, int left, int top)
+{
+    return r.left == left && r.top == top && r.right == left + ICON_SIZE && r.bottom == top + ICON_SIZE;
+}
+
+inline std::string RectText(const RECT &r)
+{
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+
+// KillTimer says whether the timer existed; only for the end of a test, it stops the stepping.
+inline bool AnimateTimerWasRunning(HWND hWnd)
+{
+    return KillTimer(hWnd, IDT_ANIMATE) != 0;
+}
+
+// The frame on show in the animation control: clip 1..6 and frame number, or clip 0.
+struct FrameSeen {
+    int nClip = 0;
+    int nFrame = -1;
+    POINT pOrigin = {};
+    bool operator==(const FrameSeen &o) const { return nClip == o.nClip && nFrame == o.nFrame; }
+};
+
+inline FrameSeen FrameShown(HWND hWnd)
+{
+    FrameSeen seen;
+    HWND hAnimate = AnimateOf(hWnd);
+    RECT rArea;
+    GetClientRect(hAnimate, &rArea);
+    HDC hdc = GetDC(hAnimate);
+    if (FindClipFrame(hdc, rArea, &seen.pOrigin)) {
+        seen.nClip = DecodeClipNumber(hdc, seen.pOrigin.x, seen.pOrigin.y);
+        seen.nFrame = DecodeClipFrame(hdc, seen.pOrigin.x, seen.pOrigin.y);
+    }
+    ReleaseDC(hAnimate, hdc);
+    return seen;
+}
+
+#endif

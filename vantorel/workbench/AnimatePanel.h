@@ -1,0 +1,38 @@
+/* Animation panel: the parameter rows, the animation control, and the frame stepping. */
+#ifndef ANIMATEPANEL_H
+#define ANIMATEPANEL_H
+#include "WIN32APP.h"
+
+#define PARAM_ROW_COUNT      4
+#define PARAM_ROW_HEIGHT     18
+#define PARAM_LABEL_WIDTH    170
+#define PARAM_EDIT_X         170
+#define PARAM_EDIT_WIDTH     100
+#define PARAM_SPIN_X         270
+#define PARAM_SPIN_WIDTH     50
+#define PARAM_MIN            0
+#define PARAM_MAX            100
+#define PARAM_CAPTION_LENGTH 24
+/* row 3 counts the interval in tenths of a second */
+#define ANIMATE_DELAY_UNIT   100
+
+#define ANIMATE_X            7
+#define ANIMATE_Y            75
+#define ANIMATE_SIZE         270
+#define ANIMATE_CLIP_COUNT   6
+#define ANIMATE_PATH_LENGTH  64
+/* the repeat count that is never counted down */
+#define ANIMATE_ENDLESS      (-1)
+
+/* One timer step: the frame to show next, the passes still to go, and whether the timer stops. */
+struct ANIMATESTEP {
+    int wFromT;
+    int cRepeat;
+    BOOL bStop;
+};
+ANIMATESTEP AnimateStepNext(int wFrom, int wTo, int cRepeat, int wFromT);
+
+/* Starts clip k (0..5) with the current row values; the double-click on icon k calls it. */
+void AnimateClipStart(HWND hWnd, int k);
+
+#endif
