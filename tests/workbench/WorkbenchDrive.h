@@ -115,6 +115,43 @@ inline std::string RectText(const RECT &r)
            std::to_string(r.bottom);
 }
 
+// The real mouse (for tests that hold the screen): the cursor to a client point of hWnd, and clicks.
+inline void MouseTo(HWND hWnd, int x, int y)
+{
+    POINT p = {x, y};
+    ClientToScreen(hWnd, &p);
+    SetCursorPos(p.x, p.y);
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = MOUSEEVENTF_MOVE;
+    SendInput(1, &in, sizeof in);
+}
+
+inline void MouseButton(DWORD dwFlags)
+{
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = dwFlags;
+    SendInput(1, &in, sizeof in);
+}
+
+inline void MouseClick(HWND hWnd, int x, int y)
+{
+    MouseTo(hWnd, x, y);
+    PumpFor(20);
+    MouseButton(MOUSEEVENTF_LEFTDOWN);
+    PumpFor(20);
+    MouseButton(MOUSEEVENTF_LEFTUP);
+    PumpFor(20);
+}
+
+// Out of the way of every window a test makes at the top left of the desktop.
+inline void MouseAway()
+{
+    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 5, GetSystemMetrics(SM_CYSCREEN) - 5);
+    PumpFor(20);
+}
+
 // KillTimer says whether the timer existed; only for the end of a test, it stops the stepping.
 inline bool AnimateTimerWasRunning(HWND hWnd)
 {
