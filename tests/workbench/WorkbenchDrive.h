@@ -166,6 +166,8 @@ struct FrameSeen {
     bool operator==(const FrameSeen &o) const { return nClip == o.nClip && nFrame == o.nFrame; }
 };
 
+// Read from a copy taken in one go: in direct mode the control draws from a thread of its own,
+// and a frame drawn halfway through the reading would decode as a wrong number.
 inline FrameSeen FrameShown(HWND hWnd)
 {
     FrameSeen seen;
@@ -173,11 +175,18 @@ inline FrameSeen FrameShown(HWND hWnd)
     RECT rArea;
     GetClientRect(hAnimate, &rArea);
     HDC hdc = GetDC(hAnimate);
-    if (FindClipFrame(hdc, rArea, &seen.pOrigin)) {
-        seen.nClip = DecodeClipNumber(hdc, seen.pOrigin.x, seen.pOrigin.y);
-        seen.nFrame = DecodeClipFrame(hdc, seen.pOrigin.x, seen.pOrigin.y);
-    }
+    HDC hCopy = CreateCompatibleDC(hdc);
+    HBITMAP hbm = CreateCompatibleBitmap(hdc, rArea.right, rArea.bottom);
+    HBITMAP hbmOld = (HBITMAP)SelectObject(hCopy, hbm);
+    BitBlt(hCopy, 0, 0, rArea.right, rArea.bottom, hdc, 0, 0, SRCCOPY);
     ReleaseDC(hAnimate, hdc);
+    if (FindClipFrame(hCopy, rArea, &seen.pOrigin)) {
+        seen.nClip = DecodeClipNumber(hCopy, seen.pOrigin.x, seen.pOrigin.y);
+        seen.nFrame = DecodeClipFrame(hCopy, seen.pOrigin.x, seen.pOrigin.y);
+    }
+    SelectObject(hCopy, hbmOld);
+    DeleteObject(hbm);
+    DeleteDC(hCopy);
     return seen;
 }
 
