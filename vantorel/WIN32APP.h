@@ -82,6 +82,31 @@
 /* ---- end of workbench controls ---- */
 
 /* ---- Controls: display sheet pages ---- */
+/* on every page */
+#define IDC_SHEET_PICTURE     1001
+/* background page (template 8) */
+#define IDC_BG_LIST           101
+#define IDC_BG_BROWSE         102
+#define IDC_BG_PLACEMENT      103
+#define IDC_BG_PATTERN        104
+/* screensaver page (template 9) */
+#define IDC_SAVER_GROUP       101
+#define IDC_SAVER_POWERGROUP  102
+#define IDC_SAVER_LIST        103
+#define IDC_SAVER_INTERVAL    104
+#define IDC_SAVER_SPIN        105
+#define IDC_SAVER_POWER       106
+#define IDC_SAVER_PASSWORD    107
+#define IDC_SAVER_PREVIEW     108
+#define IDC_SAVER_SETTINGS    109
+/* settings page (template 10) */
+#define IDC_SET_COLORGROUP    101
+#define IDC_SET_RESGROUP      102
+#define IDC_SET_ADVANCED      103
+#define IDC_SET_TRACK         104
+#define IDC_SET_COLORS        105
+#define IDC_SET_RESLABEL      1000
+#define IDC_SET_STRIP         1002
 /* ---- end of display sheet controls ---- */
 
 /* ---- Commands and controls: drawing dialog ---- */

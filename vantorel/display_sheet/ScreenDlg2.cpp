@@ -1,0 +1,69 @@
+#include <stdio.h>
+#include "display_sheet/ScreenPages.h"
+
+enum { nIntervalMin = 0, nIntervalMax = 9999, nIntervalStart = 10 };
+
+/* The screensaver page: eight screensavers, the interval with its up-down, the password box */
+INT_PTR CALLBACK ScreenDlg2(HWND hDlg, UINT Message, WPARAM wParam, LPARAM lParam)
+{
+    static HWND hComboBox, hSpin, hEdit, hStaticBitmap;
+    static HBITMAP hBitMap;
+    char cItem[16];
+    int q;
+    LPNMHDR pnmhdr;
+
+    switch (Message) {
+    case WM_INITDIALOG:
+        hComboBox = GetDlgItem(hDlg, IDC_SAVER_LIST);
+        hSpin = GetDlgItem(hDlg, IDC_SAVER_SPIN);
+        hEdit = GetDlgItem(hDlg, IDC_SAVER_INTERVAL);
+        hStaticBitmap = GetDlgItem(hDlg, IDC_SHEET_PICTURE);
+        for (q = 0; q < nPictures; q++) {
+            sprintf(cItem, "Заствка №%d", q + 1);
+            SendMessageA(hComboBox, CB_ADDSTRING, 0, (LPARAM)cItem);
+        }
+        SendMessageA(hComboBox, CB_SETCURSEL, 0, 0);
+        ScreenPictureShow(hStaticBitmap, &hBitMap, 0, nPictureSide, nPictureSide);
+        SendMessageA(hSpin, UDM_SETBUDDY, (WPARAM)hEdit, 0);
+        SendMessageA(hSpin, UDM_SETRANGE, 0, MAKELPARAM(nIntervalMax, nIntervalMin));
+        SendMessageA(hSpin, UDM_SETPOS, 0, MAKELPARAM(nIntervalStart, 0));
+        return TRUE;
+
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDC_SAVER_LIST:
+            if (HIWORD(wParam) == CBN_SELCHANGE)
+                ScreenPictureShow(hStaticBitmap, &hBitMap, (int)SendMessageA(hComboBox, CB_GETCURSEL, 0, 0),
+                                  nPictureSide, nPictureSide);
+            break;
+        case IDC_SAVER_PASSWORD:
+            /* the box has toggled itself before it notifies */
+            if (SendDlgItemMessageA(hDlg, IDC_SAVER_PASSWORD, BM_GETCHECK, 0, 0))
+                ScreenPageBox(hDlg, "Вы в это ещё верите?");
+            break;
+        case IDC_SAVER_POWER:
+        case IDC_SAVER_PREVIEW:
+        case IDC_SAVER_SETTINGS:
+            ScreenPageBox(hDlg, "Какие-то другие кнопки...");
+            break;
+        }
+        return TRUE;
+
+    case WM_NOTIFY:
+        /* the up-down's UDN_DELTAPOS reads 0 too, so every step goes ahead */
+        pnmhdr = (LPNMHDR)lParam;
+        ScreenPageNotify(hDlg, pnmhdr, PSWIZB_BACK | PSWIZB_NEXT);
+        return TRUE;
+
+    case WM_CLOSE:
+        ScreenPictureRelease(&hBitMap);
+        EndDialog(hDlg, 0);
+        return TRUE;
+
+    case WM_DESTROY:
+        /* the sheet destroys its pages without WM_CLOSE */
+        ScreenPictureRelease(&hBitMap);
+        return FALSE;
+    }
+    return FALSE;
+}

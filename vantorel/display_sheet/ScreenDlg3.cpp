@@ -1,0 +1,76 @@
+#include <stdio.h>
+#include "display_sheet/ScreenPages.h"
+
+enum { nTrackMin = 0, nTrackMax = nPictures - 1 };
+
+/* The settings page: the trackbar picks a picture and a "%dx%d" label, the combo a colour strip */
+INT_PTR CALLBACK ScreenDlg3(HWND hDlg, UINT Message, WPARAM wParam, LPARAM lParam)
+{
+    static HWND hComboBox, hStaticText, hTrackBar, hStaticBitmap1, hStaticBitmap2;
+    static HBITMAP hBitMapSmall, hBitMapBig;
+    char cItem[16];
+    int q;
+    LPNMHDR pnmhdr;
+
+    switch (Message) {
+    case WM_INITDIALOG:
+        hComboBox = GetDlgItem(hDlg, IDC_SET_COLORS);
+        hStaticText = GetDlgItem(hDlg, IDC_SET_RESLABEL);
+        hTrackBar = GetDlgItem(hDlg, IDC_SET_TRACK);
+        hStaticBitmap1 = GetDlgItem(hDlg, IDC_SHEET_PICTURE);
+        hStaticBitmap2 = GetDlgItem(hDlg, IDC_SET_STRIP);
+        for (q = 0; q < nPictures; q++) {
+            sprintf(cItem, "Набор цветов №%d", q + 1);
+            SendMessageA(hComboBox, CB_ADDSTRING, 0, (LPARAM)cItem);
+        }
+        SendMessageA(hComboBox, CB_SETCURSEL, 0, 0);
+        SendMessageA(hTrackBar, TBM_SETRANGE, FALSE, MAKELPARAM(nTrackMin, nTrackMax));
+        ScreenPictureShow(hStaticBitmap2, &hBitMapSmall, 0, nStripWidth, nStripHeight);
+        ScreenPictureShow(hStaticBitmap1, &hBitMapBig, (int)SendMessageA(hComboBox, CB_GETCURSEL, 0, 0),
+                          nPictureSide, nPictureSide);
+        return TRUE;
+
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDC_SET_ADVANCED:
+            ScreenPageBox(hDlg, "Кнопка которая ничего нового в работу не приносит");
+            break;
+        case IDC_SET_COLORS:
+            if (HIWORD(wParam) == CBN_SELCHANGE)
+                ScreenPictureShow(hStaticBitmap2, &hBitMapSmall, (int)SendMessageA(hComboBox, CB_GETCURSEL, 0, 0),
+                                  nStripWidth, nStripHeight);
+            break;
+        }
+        return TRUE;
+
+    case WM_HSCROLL:
+        if ((HWND)lParam != hTrackBar || !ScreenTrackFollows(wParam))
+            return FALSE;
+        q = (int)SendMessageA(hTrackBar, TBM_GETPOS, 0, 0);
+        ScreenPictureShow(hStaticBitmap1, &hBitMapBig, q, nPictureSide, nPictureSide);
+        sprintf(cItem, "%dx%d", q + 1, q + 1);
+        SendMessageA(hStaticText, WM_SETTEXT, 0, (LPARAM)cItem);
+        return TRUE;
+
+    case WM_NOTIFY:
+        pnmhdr = (LPNMHDR)lParam;
+        if (pnmhdr->code == (UINT)PSN_WIZFINISH)
+            ScreenPageBox(hDlg, "Изменения вступят в силу после рестарта мозгов");
+        else
+            ScreenPageNotify(hDlg, pnmhdr, PSWIZB_BACK | PSWIZB_FINISH);
+        return TRUE;
+
+    case WM_CLOSE:
+        ScreenPictureRelease(&hBitMapSmall);
+        ScreenPictureRelease(&hBitMapBig);
+        EndDialog(hDlg, 0);
+        return TRUE;
+
+    case WM_DESTROY:
+        /* the sheet destroys its pages without WM_CLOSE */
+        ScreenPictureRelease(&hBitMapSmall);
+        ScreenPictureRelease(&hBitMapBig);
+        return FALSE;
+    }
+    return FALSE;
+}
