@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# The workbench as a user meets it: a tooltip on hover, an icon dragged with the mouse,
+# the rows set with the arrows, the icon's clip played by a double-click, then Alt+X.
+. "$VANTOREL_SOURCE/tests/e2e/lib.sh"
+
+BACKGROUND="160 160 255"
+
+# "R G B" of each pixel of the W x H box at X,Y of a screenshot, row by row
+box_pixels() {
+  "$CONVERT" "$1" -crop "${4}x${5}+${2}+${3}" +repage -depth 8 txt:- |
+    awk 'NR > 1 { v = $2; gsub(/[()]/, "", v); split(v, c, ","); print c[1], c[2], c[3] }'
+}
+
+background_count() { box_pixels "$@" | grep -c "^$BACKGROUND\$" || true; }
+
+# The clip and frame shown in the animation control of a screenshot, "CLIP FRAME", from the
+# marks of every frame: a bar in the clip's colour on top, eight black/white cells at the
+# bottom holding the frame number (cell 0 = bit 0, at the left). "0 -1" when none shows.
+decoded_frame() {
+  box_pixels "$1" "$ANIM_L" "$ANIM_T" "$ANIM_W" "$ANIM_H" | awk -v w="$ANIM_W" -v h="$ANIM_H" '
+    function near(v, want) { return v >= want - 40 && v <= want + 40 }
+    function clip(x, y,   p, c) {
+      p = px[y * w + x]; split(p, c, " ")
+      if (near(c[1], 255) && near(c[2], 0) && near(c[3], 0)) return 1
+      if (near(c[1], 0) && near(c[2], 255) && near(c[3], 0)) return 2
+      if (near(c[1], 0) && near(c[2], 0) && near(c[3], 255)) return 3
+      if (near(c[1], 255) && near(c[2], 255) && near(c[3], 0)) return 4
+      if (near(c[1], 255) && near(c[2], 0) && near(c[3], 255)) return 5
+      if (near(c[1], 0) && near(c[2], 255) && near(c[3], 255)) return 6
+      return 0
+    }
+    { px[NR - 1] = $0 }
+    END {
+      x = int(w / 2)
+      for (y = 0; y < h; y++) if ((n = clip(x, y)) > 0) break
+      if (y >= h) { print 0, -1; exit }
+      x0 = x; while (x0 > 0 && clip(x0 - 1, y) == n) x0--
+      if (clip(x0 + 1, y + 3) != n || clip(x0 + 118, y + 3) != n) { print 0, -1; exit }
+      f = 0
+      for (b = 0; b < 8; b++) {
+        split(px[(y + 85) * w + x0 + b * 15 + 7], c, " ")
+        if (near(c[1], 255) && near(c[2], 255) && near(c[3], 255)) f += 2 ^ b
+        else if (!(near(c[1], 0) && near(c[2], 0) && near(c[3], 0))) { print n, -1; exit }
+      }
+      print n, f
+    }'
+}
+
+e2e_start
+
+# where the client area and the controls are, from the windows themselves
+anim=$(e2e_children "$MAIN" | awk '$3 == "SysAnimate32" {print $1}')
+[ -n "$anim" ] || e2e_fail "no animation control"
+for id in 990 991 992 993; do
+  e2e_children "$MAIN" | awk -v id=$id '$2 == id && $3 == "msctls_updown32"' | grep -q . || e2e_fail "no up-down $id"
+done
+read -r _ l t r b <<<"$(e2e_rect "$anim")"
+# the control sits at 7,75 of the client area
+OX=$((l - 7)) OY=$((t - 75))
+ANIM_L=$l ANIM_T=$t ANIM_W=$((r - l)) ANIM_H=$((b - t))
+[ "$ANIM_W $ANIM_H" = "270 270" ] || e2e_fail "animation control is ${ANIM_W}x$ANIM_H"
+
+# hovering icon 5 shows its title centred under it
+e2e_move $((OX + 316)) $((OY + 191))
+tip=$(e2e_wait_window tooltips_class32 '*' 5000) || e2e_fail "no tooltip over icon 5"
+read -r tiph tl tt tr tb <<<"$tip"
+centre=$(((tl + tr) / 2))
+[ $((centre - (OX + 316))) -ge -3 ] && [ $((centre - (OX + 316))) -le 3 ] || e2e_fail "tooltip centred at $centre, icon at $((OX + 316))"
+[ "$tt" -ge $((OY + 207)) ] && [ "$tt" -le $((OY + 240)) ] || e2e_fail "tooltip top $tt, icon bottom $((OY + 207))"
+e2e_shot tooltip
+e2e_move 900 700
+e2e_wait_gone "$tiph" 5000 || e2e_fail "the tooltip stays after the mouse left"
+
+# icon 3 dragged from the column into free space, pressed at its centre
+before=$(e2e_shot before-drag)
+[ "$(background_count "$before" $((OX + 300)) $((OY + 105)) 32 32)" -lt 512 ] || e2e_fail "icon 3 is not in its place"
+[ "$(background_count "$before" $((OX + 344)) $((OY + 284)) 32 32)" = 1024 ] || e2e_fail "the drop place is not free"
+e2e_drag $((OX + 316)) $((OY + 121)) $((OX + 360)) $((OY + 300))
+e2e_move 900 700
+sleep 0.3
+dragged=$(e2e_shot dragged)
+[ "$(background_count "$dragged" $((OX + 300)) $((OY + 105)) 32 32)" = 1024 ] || e2e_fail "icon 3 is still in the column"
+[ "$(background_count "$dragged" $((OX + 344)) $((OY + 284)) 32 32)" -lt 512 ] || e2e_fail "icon 3 is not at the drop place"
+
+# stop frame 31 and one repeat, with the arrows (the edits' texts cannot be read from outside:
+# the clip shows what the rows hold)
+for n in $(seq 31); do e2e_click $((OX + 290)) $((OY + 21)); done
+e2e_click $((OX + 290)) $((OY + 39))
+e2e_shot rows-set >/dev/null
+
+# a double-click on the icon at its new place plays its clip (yellow, clip 4): frames 0 to 31
+e2e_dblclick $((OX + 360)) $((OY + 300))
+e2e_move 900 700
+sleep 0.8
+shot1=$(e2e_shot clip-playing)
+read -r clip1 frame1 <<<"$(decoded_frame "$shot1")"
+sleep 0.8
+shot2=$(e2e_shot clip-playing-later)
+read -r clip2 frame2 <<<"$(decoded_frame "$shot2")"
+[ "$clip1 $clip2" = "4 4" ] || e2e_fail "clips $clip1, $clip2 on show, not icon 3's"
+[ "$frame1" -gt 0 ] && [ "$frame2" -gt "$frame1" ] && [ "$frame2" -lt 31 ] || e2e_fail "frames $frame1 then $frame2: not playing"
+echo "clip 4 playing: frame $frame1, then $frame2"
+# one pass, so it stops on the stop frame
+for n in $(seq 30); do
+  last=$(e2e_shot clip-stopped)
+  read -r clip3 frame3 <<<"$(decoded_frame "$last")"
+  [ "$frame3" = 31 ] && break
+  sleep 0.25
+done
+[ "$clip3 $frame3" = "4 31" ] || e2e_fail "clip $clip3 frame $frame3 on show at the end, not frame 31"
+
+e2e_key alt+x
+e2e_expect_exit 0
+echo "workbench e2e passed"
