@@ -110,6 +110,31 @@
 /* ---- end of display sheet controls ---- */
 
 /* ---- Commands and controls: drawing dialog ---- */
+/* menu 12: "Файл", "Метафайл" */
+#define CM_LAB4_END           101
+#define CM_META_PLAY          201
+#define CM_META_RECORD        202
+/* menu 12, "Заполнение": the item at position k is CM_FILL_SOLID + k */
+#define CM_FILL_SOLID         301
+#define CM_FILL_HORIZONTAL    302
+#define CM_FILL_VERTICAL      303
+#define CM_FILL_FDIAGONAL     304
+#define CM_FILL_BDIAGONAL     305
+#define CM_FILL_CROSS         306
+#define CM_FILL_DIAGCROSS     307
+/* menu 12, "Линии": the item at position k is CM_LINE_SOLID + k */
+#define CM_LINE_SOLID         401
+#define CM_LINE_DASH          402
+#define CM_LINE_DOT           403
+#define CM_LINE_DASHDOT       404
+#define CM_LINE_DASHDOTDOT    405
+/* toolbar buttons: button q is CM_CLIP_CIRCLE + q */
+#define CM_CLIP_CIRCLE        901
+#define CM_CLIP_POLYGON       902
+#define CM_CLIP_NONE          903
+/* controls */
+#define IDC_LAB4_STATUS       1
+#define IDC_LAB4_TOOLBAR      2
 /* ---- end of drawing dialog ---- */
 
 /* ---- Controls: basket dialog ---- */

@@ -1,0 +1,73 @@
+/* What the drawing dialog computes without a window: its random numbers, the figures of a
+   tick, the rolling wheel, the clipping shapes and the playback rectangle. */
+#ifndef DRAWING_CALC_H
+#define DRAWING_CALC_H
+#include "WIN32APP.h"
+
+/* ---- Layout of the client area ---- */
+const int nYTBar = 28;                 /* toolbar band at the top */
+const int nYSBar = 16;                 /* status band at the bottom */
+const int PLAYBACK_GAP = 10;           /* between the bands and the played picture */
+
+/* ---- The wheel in the status band ---- */
+const int WHEEL_WIDTH = 16;            /* its box is 16 wide, from 15 to 1 above the bottom */
+const int WHEEL_TOP = 15;
+const int WHEEL_BOTTOM = 1;
+const int SPOKE_LIMIT = 16;            /* the spoke's end turns at 0 and at 16 */
+const int WHEEL_MARGIN = 17;           /* the wheel turns back this far from the right edge */
+
+/* ---- Timer ---- */
+const UINT DRAW_PERIOD = 100;          /* ms between ticks */
+
+/* ---- Random numbers ---- */
+/* A 31-bit generator that is never seeded: every run draws the same sequence from here */
+const unsigned long long RANDOM_START = 20050401ULL;
+const int COLOUR_LEVELS = 256;
+/* Where the program's one sequence stands; only the figures draw from it */
+extern unsigned long long qwRandom;
+/* The next number of a sequence, 0 to 2^31 - 1 */
+long LongRandom(unsigned long long *pqwState);
+/* A random number below n: 0 without drawing when n is 0; otherwise the remainder of
+   LongRandom by n, which lies in 0 .. |n| - 1 for either sign of n */
+int RandomBelow(unsigned long long *pqwState, int n);
+
+/* ---- The three figures of a tick ---- */
+const int META_SCALE = 1000;           /* the recording holds every coordinate divided by this */
+const int FILL_SOLID_MOD = -1;         /* BrushMod of a solid brush; otherwise a hatch style */
+struct FIGURES {
+    COLORREF crBrush, crPen;
+    int pRect[4];                      /* x1 y1 x2 y2 */
+    int pPie[8];                       /* x1 y1 x2 y2 x3 y3 x4 y4 */
+    int pRound[6];                     /* x1 y1 x2 y2 x3 y3 */
+};
+/* Draws the tick's 24 numbers in their order: brush colour, pen colour, then the rectangle, the
+   pie and the rounded rectangle, x below nWidth, y below nBand plus nYTBar */
+void FiguresChoose(unsigned long long *pqwState, int nWidth, int nBand, FIGURES *pFigures);
+/* The same figures as the recording gets them */
+void FiguresScale(const FIGURES *pFigures, FIGURES *pScaled);
+
+/* ---- The wheel's motion ---- */
+struct WHEEL {
+    int nDiff, ni;                     /* offset from the left edge and its step */
+    int nXDiff, nYDiff;                /* the spoke's end inside the wheel's box */
+    int niX, niY;                      /* their steps */
+    int bXY;                           /* 1: the spoke's end moves horizontally this tick */
+};
+void WheelStart(WHEEL *pWheel);
+/* After the wheel is drawn: the spoke's end moves, then the wheel, bouncing off the edges of rClient */
+void WheelMove(WHEEL *pWheel, const RECT *rClient);
+
+/* ---- Clipping shapes and playback ---- */
+const int POINTS_SLOTS = 256;
+const int POLY_MAX_POINTS = 255;       /* of the 256 slots only 255 become vertices */
+const int POLY_MIN_POINTS = 3;         /* fewer enclose nothing: no region at all */
+/* The circle's box: as high as the drawing band, centred on the middle of the client width */
+RECT CircleBox(const RECT *rClient);
+/* The drawing band less 10 pixels above and below */
+RECT PlaybackRect(const RECT *rClient);
+/* Adds the click at lParam (two unsigned words) as a vertex; FALSE when 255 are stored */
+BOOL PolygonPointAdd(POINT *Points, int *pnPoints, LPARAM lParam);
+/* The polygon by the winding rule, or none for fewer than three vertices */
+HRGN PolygonRegion(const POINT *Points, int nPoints);
+
+#endif
