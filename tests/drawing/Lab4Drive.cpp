@@ -1,0 +1,383 @@
+#include "Lab4Drive.h"
+
+#include <cstdio>
+#include <cstring>
+
+void Lab4::SetUp()
+{
+    hMain = MainWindowCreate();
+    ASSERT_TRUE(hMain);
+}
+
+void Lab4::TearDown()
+{
+    MainWindowDestroy(hMain);
+}
+
+bool Lab4::Open(const std::function<void(HWND)> &drive, DWORD timeoutMs)
+{
+    return RunModal([&] { SendMessageA(hMain, WM_COMMAND, CM_LAB4, 0); },
+                    [&](HWND hDlg) {
+                        drive(hDlg);
+                        if (IsWindow(hDlg) && IsWindowVisible(hDlg))
+                            SendMessageA(hDlg, WM_CLOSE, 0, 0);
+                    },
+                    timeoutMs);
+}
+
+void TimerStop(HWND hDlg)
+{
+    KillTimer(hDlg, IDT_DRAW);
+}
+
+void Tick(HWND hDlg, int n)
+{
+    for (int k = 0; k < n; k++)
+        SendMessageA(hDlg, WM_TIMER, IDT_DRAW, 0);
+}
+
+int TicksSince(unsigned long long qwFrom)
+{
+    for (int nTicks = 0; nTicks < 100000; nTicks++) {
+        if (qwFrom == qwRandom)
+            return nTicks;
+        for (int k = 0; k < 24; k++)
+            LongRandom(&qwFrom);
+    }
+    return -1;
+}
+
+UINT ItemState(HWND hDlg, int nPopup, int nPos)
+{
+    return GetMenuState(GetSubMenu(GetMenu(hDlg), nPopup), nPos, MF_BYPOSITION);
+}
+
+bool ItemChecked(HWND hDlg, int nPopup, int nPos)
+{
+    return (ItemState(hDlg, nPopup, nPos) & MF_CHECKED) != 0;
+}
+
+bool ItemRadio(HWND hDlg, int nPopup, int nPos)
+{
+    MENUITEMINFOA mii = {};
+    mii.cbSize = sizeof mii;
+    mii.fMask = MIIM_FTYPE | MIIM_STATE;
+    GetMenuItemInfoA(GetSubMenu(GetMenu(hDlg), nPopup), nPos, TRUE, &mii);
+    return (mii.fType & MFT_RADIOCHECK) && (mii.fState & MFS_CHECKED);
+}
+
+int CheckedPosition(HWND hDlg, int nPopup)
+{
+    int nFound = -1;
+    for (int k = 0; k < GetMenuItemCount(GetSubMenu(GetMenu(hDlg), nPopup)); k++)
+        if (ItemChecked(hDlg, nPopup, k))
+            nFound = nFound == -1 ? k : -2;
+    return nFound;
+}
+
+void Command(HWND hDlg, int nCommand)
+{
+    SendMessageA(hDlg, WM_COMMAND, nCommand, 0);
+}
+
+RECT ClientRect(HWND hWnd)
+{
+    RECT r;
+    GetClientRect(hWnd, &r);
+    return r;
+}
+
+FIGURES NextFigures(HWND hDlg, unsigned long long qwState)
+{
+    RECT r = ClientRect(hDlg);
+    FIGURES f;
+    FiguresChoose(&qwState, r.right, r.bottom - nYTBar - nYSBar, &f);
+    return f;
+}
+
+static HBITMAP DibMake(int w, int h, void **ppBits)
+{
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    return CreateDIBSection(NULL, &bi, DIB_RGB_COLORS, ppBits, NULL, 0);
+}
+
+static void DibToShot(const void *pBits, Shot &shot)
+{
+    const DWORD *p = static_cast<const DWORD *>(pBits);
+    shot.px.resize((size_t)shot.nWidth * shot.nHeight);
+    for (size_t k = 0; k < shot.px.size(); k++)
+        shot.px[k] = RGB((p[k] >> 16) & 0xFF, (p[k] >> 8) & 0xFF, p[k] & 0xFF);
+}
+
+static void ShotToDib(const Shot &shot, void *pBits)
+{
+    DWORD *p = static_cast<DWORD *>(pBits);
+    for (size_t k = 0; k < shot.px.size(); k++)
+        p[k] = (GetRValue(shot.px[k]) << 16) | (GetGValue(shot.px[k]) << 8) | GetBValue(shot.px[k]);
+}
+
+Shot ShotTake(HWND hWnd)
+{
+    Shot shot;
+    RECT r = ClientRect(hWnd);
+    shot.nWidth = r.right;
+    shot.nHeight = r.bottom;
+    void *pBits = NULL;
+    HBITMAP hBitmap = DibMake(shot.nWidth, shot.nHeight, &pBits);
+    HDC hWindow = GetDC(hWnd);
+    HDC hMem = CreateCompatibleDC(hWindow);
+    HGDIOBJ hOld = SelectObject(hMem, hBitmap);
+    BitBlt(hMem, 0, 0, shot.nWidth, shot.nHeight, hWindow, 0, 0, SRCCOPY);
+    GdiFlush();
+    DibToShot(pBits, shot);
+    SelectObject(hMem, hOld);
+    DeleteDC(hMem);
+    ReleaseDC(hWnd, hWindow);
+    DeleteObject(hBitmap);
+    return shot;
+}
+
+Shot ShotRender(const Shot &from, const std::function<void(HDC)> &draw)
+{
+    Shot shot = from;
+    void *pBits = NULL;
+    HBITMAP hBitmap = DibMake(shot.nWidth, shot.nHeight, &pBits);
+    ShotToDib(from, pBits);
+    HDC hMem = CreateCompatibleDC(NULL);
+    HGDIOBJ hOld = SelectObject(hMem, hBitmap);
+    draw(hMem);
+    GdiFlush();
+    DibToShot(pBits, shot);
+    SelectObject(hMem, hOld);
+    DeleteDC(hMem);
+    DeleteObject(hBitmap);
+    return shot;
+}
+
+std::string ShotSave(const Shot &shot, const std::string &cName)
+{
+    CreateDirectoryA("..\\artifacts", NULL);
+    CreateDirectoryA("..\\artifacts\\drawing", NULL);
+    std::string cPath = "..\\artifacts\\drawing\\" + cName + ".bmp";
+    BITMAPFILEHEADER bf = {};
+    BITMAPINFOHEADER bh = {};
+    bh.biSize = sizeof bh;
+    bh.biWidth = shot.nWidth;
+    bh.biHeight = -shot.nHeight;
+    bh.biPlanes = 1;
+    bh.biBitCount = 32;
+    bh.biCompression = BI_RGB;
+    std::vector<DWORD> bits(shot.px.size());
+    ShotToDib(shot, bits.data());
+    bf.bfType = 0x4D42;
+    bf.bfOffBits = sizeof bf + sizeof bh;
+    bf.bfSize = bf.bfOffBits + (DWORD)(bits.size() * 4);
+    FILE *f = fopen(cPath.c_str(), "wb");
+    if (!f)
+        return "";
+    fwrite(&bf, sizeof bf, 1, f);
+    fwrite(&bh, sizeof bh, 1, f);
+    fwrite(bits.data(), 4, bits.size(), f);
+    fclose(f);
+    return cPath;
+}
+
+BandDiff BandChanges(const Shot &a, const Shot &b, HRGN hInside)
+{
+    BandDiff d;
+    for (int y = nYTBar; y < a.nHeight - nYSBar; y++)
+        for (int x = 0; x < a.nWidth; x++)
+            if (a.At(x, y) != b.At(x, y))
+                (PtInRegion(hInside, x, y) ? d.nInside : d.nOutside)++;
+    return d;
+}
+
+// ---- The watch on GDI objects ----
+
+namespace {
+
+bool bArmed;
+
+HBRUSH(WINAPI *RealSolidBrush)(COLORREF);
+HBRUSH(WINAPI *RealHatchBrush)(int, COLORREF);
+HPEN(WINAPI *RealPen)(int, int, COLORREF);
+HRGN(WINAPI *RealEllipticRgn)(int, int, int, int);
+HRGN(WINAPI *RealPolygonRgn)(const POINT *, int, int);
+HENHMETAFILE(WINAPI *RealCloseEnhMetaFile)(HDC);
+
+void Note(Made::Kind kind, HGDIOBJ h)
+{
+    if (!bArmed || !h)
+        return;
+    Made m = {};
+    m.kind = kind;
+    m.h = h;
+    if (kind == Made::BRUSH)
+        GetObjectA(h, sizeof m.lb, &m.lb);
+    if (kind == Made::PEN)
+        GetObjectA(h, sizeof m.lp, &m.lp);
+    GdiWatch::made().push_back(m);
+}
+
+HBRUSH WINAPI WatchSolidBrush(COLORREF cr)
+{
+    HBRUSH h = RealSolidBrush(cr);
+    Note(Made::BRUSH, h);
+    return h;
+}
+
+HBRUSH WINAPI WatchHatchBrush(int nStyle, COLORREF cr)
+{
+    HBRUSH h = RealHatchBrush(nStyle, cr);
+    Note(Made::BRUSH, h);
+    return h;
+}
+
+HPEN WINAPI WatchPen(int nStyle, int nWidth, COLORREF cr)
+{
+    HPEN h = RealPen(nStyle, nWidth, cr);
+    Note(Made::PEN, h);
+    return h;
+}
+
+HRGN WINAPI WatchEllipticRgn(int l, int t, int r, int b)
+{
+    HRGN h = RealEllipticRgn(l, t, r, b);
+    Note(Made::REGION, h);
+    return h;
+}
+
+HRGN WINAPI WatchPolygonRgn(const POINT *p, int n, int nMode)
+{
+    HRGN h = RealPolygonRgn(p, n, nMode);
+    Note(Made::REGION, h);
+    return h;
+}
+
+HENHMETAFILE WINAPI WatchCloseEnhMetaFile(HDC hdc)
+{
+    HENHMETAFILE h = RealCloseEnhMetaFile(hdc);
+    if (bArmed && h)
+        GdiWatch::pictures().push_back(CopyEnhMetaFileA(h, NULL));
+    return h;
+}
+
+// The import slot of cFunc in this executable's table, where the linked-in program code calls through.
+void **ImportSlot(const char *cDll, const char *cFunc)
+{
+    BYTE *pBase = reinterpret_cast<BYTE *>(GetModuleHandleA(NULL));
+    auto *pNt = reinterpret_cast<IMAGE_NT_HEADERS *>(pBase + reinterpret_cast<IMAGE_DOS_HEADER *>(pBase)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY &dir = pNt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    for (auto *pImp = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR *>(pBase + dir.VirtualAddress); pImp->Name; pImp++) {
+        if (_stricmp(reinterpret_cast<char *>(pBase + pImp->Name), cDll))
+            continue;
+        auto *pNames = reinterpret_cast<IMAGE_THUNK_DATA *>(pBase + pImp->OriginalFirstThunk);
+        auto *pSlots = reinterpret_cast<IMAGE_THUNK_DATA *>(pBase + pImp->FirstThunk);
+        for (; pNames->u1.AddressOfData; pNames++, pSlots++) {
+            if (IMAGE_SNAP_BY_ORDINAL(pNames->u1.Ordinal))
+                continue;
+            auto *pByName = reinterpret_cast<IMAGE_IMPORT_BY_NAME *>(pBase + pNames->u1.AddressOfData);
+            if (!strcmp(reinterpret_cast<char *>(pByName->Name), cFunc))
+                return reinterpret_cast<void **>(&pSlots->u1.Function);
+        }
+    }
+    return NULL;
+}
+
+template <typename F> void Hook(const char *cFunc, F &real, F watch)
+{
+    void **pSlot = ImportSlot("gdi32.dll", cFunc);
+    if (!pSlot) {
+        ADD_FAILURE() << cFunc << " is not imported from gdi32.dll";
+        return;
+    }
+    DWORD dwOld;
+    VirtualProtect(pSlot, sizeof *pSlot, PAGE_READWRITE, &dwOld);
+    real = reinterpret_cast<F>(*pSlot);
+    *pSlot = reinterpret_cast<void *>(watch);
+    VirtualProtect(pSlot, sizeof *pSlot, dwOld, &dwOld);
+}
+
+void HookAll()
+{
+    static bool bHooked;
+    if (bHooked)
+        return;
+    bHooked = true;
+    Hook("CreateSolidBrush", RealSolidBrush, WatchSolidBrush);
+    Hook("CreateHatchBrush", RealHatchBrush, WatchHatchBrush);
+    Hook("CreatePen", RealPen, WatchPen);
+    Hook("CreateEllipticRgn", RealEllipticRgn, WatchEllipticRgn);
+    Hook("CreatePolygonRgn", RealPolygonRgn, WatchPolygonRgn);
+    Hook("CloseEnhMetaFile", RealCloseEnhMetaFile, WatchCloseEnhMetaFile);
+}
+
+} // namespace
+
+std::vector<Made> &GdiWatch::made()
+{
+    static std::vector<Made> made;
+    return made;
+}
+
+std::vector<HENHMETAFILE> &GdiWatch::pictures()
+{
+    static std::vector<HENHMETAFILE> pictures;
+    return pictures;
+}
+
+GdiWatch::GdiWatch()
+{
+    HookAll();
+    made().clear();
+    for (HENHMETAFILE h : pictures())
+        DeleteEnhMetaFile(h);
+    pictures().clear();
+    bArmed = true;
+}
+
+GdiWatch::~GdiWatch()
+{
+    bArmed = false;
+}
+
+std::vector<Made> GdiWatch::Of(Made::Kind kind) const
+{
+    std::vector<Made> found;
+    for (const Made &m : made())
+        if (m.kind == kind)
+            found.push_back(m);
+    return found;
+}
+
+std::vector<const ENHMETARECORD *> PictureRecords(HENHMETAFILE hPicture, std::vector<BYTE> &storage)
+{
+    std::vector<const ENHMETARECORD *> records;
+    UINT nSize = GetEnhMetaFileBits(hPicture, 0, NULL);
+    storage.resize(nSize);
+    GetEnhMetaFileBits(hPicture, nSize, storage.data());
+    for (UINT nAt = 0; nAt + sizeof(EMR) <= nSize;) {
+        const auto *pRec = reinterpret_cast<const ENHMETARECORD *>(storage.data() + nAt);
+        if (pRec->nSize < sizeof(EMR))
+            break;
+        records.push_back(pRec);
+        nAt += pRec->nSize;
+    }
+    return records;
+}
+
+int RecordCount(HENHMETAFILE hPicture, DWORD iType)
+{
+    std::vector<BYTE> storage;
+    int n = 0;
+    for (const ENHMETARECORD *pRec : PictureRecords(hPicture, storage))
+        if (pRec->iType == iType)
+            n++;
+    return n;
+}
