@@ -263,8 +263,10 @@ HRGN WINAPI WatchPolygonRgn(const POINT *p, int n, int nMode)
 HENHMETAFILE WINAPI WatchCloseEnhMetaFile(HDC hdc)
 {
     HENHMETAFILE h = RealCloseEnhMetaFile(hdc);
-    if (bArmed && h)
+    if (bArmed && h) {
         GdiWatch::pictures().push_back(CopyEnhMetaFileA(h, NULL));
+        GdiWatch::closed().push_back(h);
+    }
     return h;
 }
 
@@ -332,8 +334,15 @@ std::vector<HENHMETAFILE> &GdiWatch::pictures()
     return pictures;
 }
 
+std::vector<HENHMETAFILE> &GdiWatch::closed()
+{
+    static std::vector<HENHMETAFILE> closed;
+    return closed;
+}
+
 GdiWatch::GdiWatch()
 {
+    closed().clear();
     HookAll();
     made().clear();
     for (HENHMETAFILE h : pictures())

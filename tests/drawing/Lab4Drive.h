@@ -72,8 +72,10 @@ struct GdiWatch {
     ~GdiWatch();                               // disarms
     std::vector<Made> Of(Made::Kind kind) const;
     static std::vector<Made> &made();
-    // Copies of every picture the program closed while armed (the program deletes its own).
+    // Copies of every picture the program closed while armed (the program deletes its own),
+    // and the program's own handles of them.
     static std::vector<HENHMETAFILE> &pictures();
+    static std::vector<HENHMETAFILE> &closed();
 };
 // Counts the records of a picture by type.
 std::vector<const ENHMETARECORD *> PictureRecords(HENHMETAFILE hPicture, std::vector<BYTE> &storage);

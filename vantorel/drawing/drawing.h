@@ -27,8 +27,9 @@ enum {
 #define LAB4_HOCKEY_CAPTION   "Шайбу-Шайбу!!!"
 #define LAB4_HOCKEY_TEXT      "Трус не играет в хоккей"
 
-/* The recording's description ends with two zero bytes, as CreateEnhMetaFileA reads it */
-#define LAB4_META_DESCRIPTION "Лабораторная №4\0"
+/* CreateEnhMetaFileA reads a name, a title and one more zero byte: the text, an empty title
+   and the closing zero, so the literal ends with three zero bytes, two of them written here */
+#define LAB4_META_DESCRIPTION "Лабораторная №4\0\0"
 
 INT_PTR CALLBACK lab4(HWND hDlg, UINT Message, WPARAM wParam, LPARAM lParam);
 
