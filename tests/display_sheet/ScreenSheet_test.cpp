@@ -75,9 +75,8 @@ TEST_F(Sheet, CancelShowsItsBoxOnceOnEveryPageAndCloses)
                 case BUTTON: PostMessageA(GetDlgItem(hSheet, IDCANCEL), BM_CLICK, 0, 0); break;
                 case PRESS: PostMessageA(hSheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0); break;
                 case CLOSE_BOX: PostMessageA(hSheet, WM_SYSCOMMAND, SC_CLOSE, 0); break;
-                case ESCAPE:
-                    SetFocus(GetDlgItem(hSheet, IDC_SHEET_BACK));
-                    PostMessageA(GetFocus(), WM_KEYDOWN, VK_ESCAPE, 0);
+                case ESCAPE:  // the sheet's loop turns it into IDCANCEL
+                    PostMessageA(GetDlgItem(hSheet, IDC_SHEET_BACK), WM_KEYDOWN, VK_ESCAPE, 0);
                     break;
                 }
             });
