@@ -67,15 +67,15 @@ static int RowValue(int q)
 
 static void FrameShow(int wFrame)
 {
-    SendMessageA(hAnimate, ACM_PLAY, 1, MAKELPARAM(wFrame, wFrame));
+    SendMessageA(hAnimate, ACM_PLAY, ANIMATE_ONCE, MAKELPARAM(wFrame, wFrame));
 }
 
 void AnimateClipStart(HWND hWnd, int k)
 {
-    wFrom = RowValue(0);
-    wTo = RowValue(1);
-    cRepeat = RowValue(2);
-    cDelay = RowValue(3) * ANIMATE_DELAY_UNIT;
+    wFrom = RowValue(PARAM_ROW_FROM);
+    wTo = RowValue(PARAM_ROW_TO);
+    cRepeat = RowValue(PARAM_ROW_REPEAT);
+    cDelay = RowValue(PARAM_ROW_DELAY) * ANIMATE_DELAY_UNIT;
     if (cDelay != 0) {
         SetTimer(hWnd, IDT_ANIMATE, cDelay, NULL);
         wFromT = wFrom;

@@ -4,6 +4,10 @@
 #include "WIN32APP.h"
 
 #define PARAM_ROW_COUNT      4
+#define PARAM_ROW_FROM       0
+#define PARAM_ROW_TO         1
+#define PARAM_ROW_REPEAT     2
+#define PARAM_ROW_DELAY      3
 #define PARAM_ROW_HEIGHT     18
 #define PARAM_LABEL_WIDTH    170
 #define PARAM_EDIT_X         170
@@ -21,6 +25,8 @@
 #define ANIMATE_SIZE         270
 #define ANIMATE_CLIP_COUNT   6
 #define ANIMATE_PATH_LENGTH  64
+/* a single frame is shown as a play of that frame once */
+#define ANIMATE_ONCE         1
 /* the repeat count that is never counted down */
 #define ANIMATE_ENDLESS      (-1)
 

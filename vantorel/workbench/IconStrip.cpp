@@ -13,7 +13,7 @@ static char cVideoTitle[ICON_COUNT][ICON_TITLE_LENGTH] = {
 
 static RECT rIcon[ICON_COUNT];
 static HIMAGELIST hIcon;
-static int i = -1;
+static int i = ICON_NONE;
 static int bCapture;
 static POINT pHotSpot;
 static HWND hToolTip;
@@ -85,12 +85,12 @@ void IconListCreate(HWND hWnd)
     /* one main window per run: its creation is the start of the strip's life */
     for (k = 0; k < ICON_COUNT; k++)
         rIcon[k] = rIconStart[k];
-    i = -1;
+    i = ICON_NONE;
     bCapture = 0;
 
     hIcon = ImageList_Create(ICON_SIZE, ICON_SIZE, ILC_MASK, ICON_COUNT, ICON_LIST_GROWTH);
     for (k = 0; k < ICON_COUNT; k++) {
-        ImageList_ReplaceIcon(hIcon, -1, LoadIconA(hGlobalInstance, MAKEINTRESOURCEA(IDI_VIDEO0 + k)));
+        ImageList_ReplaceIcon(hIcon, ICON_APPEND, LoadIconA(hGlobalInstance, MAKEINTRESOURCEA(IDI_VIDEO0 + k)));
         ToolInfoFill(hWnd, k);
         SendMessageA(hToolTip, TTM_ADDTOOLA, 0, (LPARAM)&ToolInfo);
     }

@@ -10,6 +10,10 @@
 #define ICON_PITCH        35
 #define ICON_TITLE_LENGTH 24
 #define ICON_LIST_GROWTH  1
+/* the selection before the first press */
+#define ICON_NONE         (-1)
+/* ImageList_ReplaceIcon's index for appending */
+#define ICON_APPEND       (-1)
 
 /* Index of the first icon whose square holds Point, or nIcons when none does:
    the lowest index wins where squares overlap. */
