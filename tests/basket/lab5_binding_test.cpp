@@ -116,8 +116,9 @@ TEST_F(Binding, TheLibraryBesideTheProgramWinsOverThePlantedOne)
     EXPECT_FALSE(LoadedFrom(modules, cCurrent));
     std::set<DWORD> before = ProcessThreads(p.pi.dwProcessId);
     p.Command(IDC_BASKET_START);
-    // the real operations: the first push shows a ball at once
-    EXPECT_TRUE(WaitUntil([&] { return WindowText(GetDlgItem(p.hDlg, IDC_BASKET_NUM0)) == "1"; }, 5000));
+    // the real operations: the first push shows a ball at once (two, if the colouring
+    // thread put one into the empty basket first)
+    EXPECT_TRUE(WaitUntil([&] { return std::atoi(WindowText(GetDlgItem(p.hDlg, IDC_BASKET_NUM0)).c_str()) > 0; }, 5000));
     EXPECT_EQ(NewThreads(before, p.pi.dwProcessId).size(), 5u);
     p.Command(IDC_BASKET_STOP);
     EXPECT_EQ(p.Close(), 0);
