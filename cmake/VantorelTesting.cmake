@@ -17,8 +17,12 @@ function(vantorel_gtest name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VANTOREL_TEST_BIN})
   add_dependencies(${name} clips Quorrel)
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${VANTOREL_TEST_BIN})
+  # A crash under Wine may still exit with 0: success is the line the test main prints
+  # after every test passed, and a crash report anywhere fails the test.
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "VANTOREL_WINE_TIMEOUT=${T_TIMEOUT}")
+    ENVIRONMENT "VANTOREL_WINE_TIMEOUT=${T_TIMEOUT}"
+    PASS_REGULAR_EXPRESSION "vantorel: all tests passed"
+    FAIL_REGULAR_EXPRESSION "Unhandled (page fault|exception)|wine: Unhandled")
   if(T_LOCK)
     set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
   endif()

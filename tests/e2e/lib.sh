@@ -121,4 +121,8 @@ e2e_expect_exit() {
   set -e
   E2E_PID=
   [ "$rc" = "$want" ] || e2e_fail "exit code $rc, expected $want"
+  # under Wine a crash can end the program with 0 too
+  if grep -qE 'Unhandled (page fault|exception)|wine: Unhandled' "$E2E_SHOTS/stdout.log"; then
+    e2e_fail "the program crashed: $(grep -m1 -E 'Unhandled' "$E2E_SHOTS/stdout.log")"
+  fi
 }

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 #include "WIN32APP.h"
+#include "TestSupport.h"
 
 int main(int argc, char **argv)
 {
@@ -12,5 +13,11 @@ int main(int argc, char **argv)
         return 3;
     }
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    int rc = RUN_ALL_TESTS();
+    // Under Wine a crash on another thread can still end the process with 0, so CTest
+    // takes only this line as success.
+    if (rc == 0)
+        std::printf("%s\n", VANTOREL_TESTS_PASSED);
+    std::fflush(stdout);
+    return rc;
 }

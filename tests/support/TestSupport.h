@@ -7,6 +7,9 @@
 #include <vector>
 #include "WIN32APP.h"
 
+// Printed by the test main when every test passed; CTest's only sign of success.
+#define VANTOREL_TESTS_PASSED "vantorel: all tests passed"
+
 // Pumps this thread's messages (through the global Msg, as the program's loop does)
 // until cond() holds or the deadline passes; returns cond()'s last value.
 bool PumpUntil(const std::function<bool()> &cond, DWORD timeoutMs = 5000);
