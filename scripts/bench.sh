@@ -4,15 +4,8 @@
 set -eu
 . "$(dirname "$0")/common.sh"
 
-ensure_packages
-ensure_locale
-build
-
-start_display
-trap 'stop_wineserver; stop_display' EXIT
-ensure_prefix
-start_wineserver
-start_desktop
+prepare
+wine_session
 
 cd "$VANTOREL_BUILD/bin"
 names=("$@")

@@ -121,3 +121,19 @@ build() {
   fi
   cmake --build "$VANTOREL_BUILD"
 }
+
+# What every command needs first: the packages, the locale and a fresh build.
+prepare() {
+  ensure_packages
+  ensure_locale
+  build
+}
+
+# A private X display with the prefix's wineserver and desktop, all stopped when the script ends.
+wine_session() {
+  start_display
+  trap 'stop_wineserver; stop_display' EXIT
+  ensure_prefix
+  start_wineserver
+  start_desktop
+}

@@ -5,11 +5,7 @@ set -eu
 . "$(dirname "$0")/common.sh"
 VANTOREL_BUILD=$1
 use_russian_locale
-start_display
-trap 'stop_wineserver; stop_display' EXIT
-ensure_prefix
-start_wineserver
-start_desktop
+wine_session
 export VANTOREL_SOURCE=$VANTOREL_ROOT VANTOREL_RUN_DIR=$VANTOREL_BUILD/run \
   VANTOREL_TEST_BIN=$VANTOREL_BUILD/bin VANTOREL_ARTIFACTS=$VANTOREL_BUILD/artifacts
 (cd "$VANTOREL_RUN_DIR" && timeout 120 bash "$VANTOREL_ROOT/tests/e2e/shell_e2e.sh")

@@ -4,9 +4,7 @@
 set -eu
 . "$(dirname "$0")/common.sh"
 
-ensure_packages
-ensure_locale
-build
+prepare
 
 if [ -z "${DISPLAY:-}" ]; then
   start_display

@@ -3,15 +3,8 @@
 set -eu
 . "$(dirname "$0")/common.sh"
 
-ensure_packages
-ensure_locale
-build
-
-start_display
-trap 'stop_wineserver; stop_display' EXIT
-ensure_prefix
-start_wineserver
-start_desktop
+prepare
+wine_session
 
 jobs=${VANTOREL_TEST_JOBS:-$(nproc)}
 [ "$jobs" -gt 8 ] && jobs=8
