@@ -110,6 +110,55 @@ TEST_F(Lab4, OpensMaximisedWithToolbarStatusBarAndMarks)
     EXPECT_TRUE(IsWindow(hMain));
 }
 
+// The dialog's own modal loop runs here, idle, before anything looks at the dialog.
+HWND hIdleDialog;
+bool bIdleZoomed;
+LONG lIdleWidth;
+unsigned long long qwIdleFrom;
+int nIdleTicks;
+void CALLBACK IdleCheck(HWND, UINT, UINT_PTR idEvent, DWORD)
+{
+    KillTimer(NULL, idEvent);
+    for (HWND h : ThreadDialogs(GetCurrentThreadId()))
+        if (WindowText(h) == "Лабораторная №4")
+            hIdleDialog = h;
+    if (!hIdleDialog)
+        return;
+    bIdleZoomed = IsZoomed(hIdleDialog);
+    lIdleWidth = ClientRect(hIdleDialog).right;
+    nIdleTicks = TicksSince(qwIdleFrom);
+    SendMessageA(hIdleDialog, WM_CLOSE, 0, 0);
+}
+
+TEST_F(Lab4, StaysMaximisedOnceItsOwnLoopHasRun)
+{
+    // Wine's modal loop shows a dialog with SW_SHOWNORMAL when its queue first runs empty
+    hIdleDialog = NULL;
+    qwIdleFrom = qwRandom;
+    SetTimer(NULL, 0, 800, IdleCheck);
+    SendMessageA(hMain, WM_COMMAND, CM_LAB4, 0);
+    ASSERT_TRUE(hIdleDialog);
+    EXPECT_TRUE(bIdleZoomed);
+    EXPECT_EQ(lIdleWidth, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_GE(nIdleTicks, 3) << "its own timer ticked meanwhile";
+    EXPECT_FALSE(IsWindow(hIdleDialog));
+}
+
+TEST_F(Lab4, UserCanStillRestoreAndMaximiseIt)
+{
+    Open([&](HWND hDlg) {
+        SendMessageA(hDlg, WM_SYSCOMMAND, SC_RESTORE, 0);
+        PumpFor(300);
+        EXPECT_FALSE(IsZoomed(hDlg)) << "a restore through the system menu stays";
+        RECT r = ClientRect(hDlg);
+        EXPECT_LT(r.right, GetSystemMetrics(SM_CXSCREEN));
+        SendMessageA(hDlg, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+        PumpFor(100);
+        EXPECT_TRUE(IsZoomed(hDlg));
+        EXPECT_EQ(ClientRect(hDlg).right, GetSystemMetrics(SM_CXSCREEN));
+    });
+}
+
 TEST_F(Lab4, TicksEveryHundredMilliseconds)
 {
     Open([&](HWND hDlg) {

@@ -15,6 +15,7 @@ static int Ring, Poly, PolyStart;
 static POINT Points[POINTS_SLOTS];
 static int nPoints;
 static int PlayMeta;
+static int bMaxWatch;                 /* a restore now is the dialog manager's, not the user's */
 static HRGN hSetRgn;
 static HDC hMeta;
 static HENHMETAFILE hMetaKept;        /* what a stopped recording left for "Проиграть" */
@@ -277,6 +278,7 @@ static void Lab4Open(HWND hDlg)
     memset(Points, 0, sizeof Points);
     nPoints = 0;
     PlayMeta = 0;
+    bMaxWatch = 1;
 }
 
 static void Lab4Size(HWND hDlg, WPARAM wParam, LPARAM lParam)
@@ -287,10 +289,17 @@ static void Lab4Size(HWND hDlg, WPARAM wParam, LPARAM lParam)
     InvalidateRect(GetDlgItem(hDlg, IDC_LAB4_STATUS), NULL, TRUE);
     if (hToolBar)
         SendMessageA(hToolBar, WM_SIZE, wParam, lParam);
+    /* Wine's modal loop shows the dialog with SW_SHOWNORMAL once its queue first runs empty,
+       which restores it; the user restores only through a system command */
+    if (wParam == SIZE_RESTORED && bMaxWatch) {
+        bMaxWatch = 0;
+        PostMessageA(hDlg, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    }
 }
 
 static void Lab4Close(HWND hDlg)
 {
+    bMaxWatch = 0;
     KillTimer(hDlg, IDT_DRAW);
     ReleaseDC(hDlg, hDC);
     hDC = NULL;
@@ -335,6 +344,7 @@ INT_PTR CALLBACK lab4(HWND hDlg, UINT Message, WPARAM wParam, LPARAM lParam)
     case WM_RBUTTONDOWN: PolygonClose(hDlg); return TRUE;
     case WM_COMMAND:     Lab4Command(hDlg, LOWORD(wParam)); return TRUE;
     case WM_CLOSE:       Lab4Close(hDlg); return TRUE;
+    case WM_SYSCOMMAND:  bMaxWatch = 0; return FALSE;
     }
     return FALSE;
 }

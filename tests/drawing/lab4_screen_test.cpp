@@ -1,0 +1,412 @@
+// The drawing dialog read back from the screen: the wheel, the white status band, clipping by
+// the circle and by polygons, the fills and lines as the platform draws them, the playback.
+#include <algorithm>
+#include <cstring>
+#include "Lab4Drive.h"
+
+namespace {
+
+// The status band as the tick paints it: a white strip and the wheel at (nDiff, spoke).
+void WheelDraw(HDC hdc, const RECT &r, int nDiff, int nXDiff, int nYDiff)
+{
+    SelectObject(hdc, GetStockObject(NULL_PEN));
+    SelectObject(hdc, GetStockObject(WHITE_BRUSH));
+    Rectangle(hdc, 0, r.bottom - 16, r.right, r.bottom);
+    SelectObject(hdc, GetStockObject(BLACK_PEN));
+    int x = nDiff + nXDiff, y = r.bottom - 16 + nYDiff;
+    Pie(hdc, nDiff, r.bottom - 15, nDiff + 16, r.bottom - 1, x, y, x, y);
+}
+
+// Pixels of the status band (its bottom 16 rows) where two shots differ.
+int BandDifferences(const Shot &a, const Shot &b)
+{
+    int n = 0;
+    for (int y = a.nHeight - nYSBar; y < a.nHeight; y++)
+        for (int x = 0; x < a.nWidth; x++)
+            n += a.At(x, y) != b.At(x, y);
+    return n;
+}
+
+// Dirties the status band from outside, so that only a tick can make it white again.
+void BandScribble(HWND hDlg)
+{
+    RECT r = ClientRect(hDlg);
+    HDC hdc = GetDC(hDlg);
+    HBRUSH hRed = CreateSolidBrush(RGB(255, 0, 0));
+    RECT rBand = {0, r.bottom - nYSBar, r.right, r.bottom};
+    FillRect(hdc, &rBand, hRed);
+    DeleteObject(hRed);
+    ReleaseDC(hDlg, hdc);
+}
+
+struct WheelAt {
+    int nTick, nDiff, nXDiff, nYDiff;
+};
+
+TEST_F(Lab4, WheelRollsAsTheTicksSay)
+{
+    // the n-th tick after opening draws the wheel here (1024 wide client)
+    const WheelAt table[] = {{1, 1, 1, 1},      {17, 17, 15, 1},     {40, 40, 8, 15},    {64, 64, 1, 0},
+                             {65, 65, 1, 1},    {1007, 1007, 1, 15}, {1008, 1006, 0, 15}, {1010, 1004, -1, 16}};
+    Open([&](HWND hDlg) {
+        TimerStop(hDlg);
+        RECT r = ClientRect(hDlg);
+        ASSERT_EQ(r.right, 1024) << "the table is for the maximised width of the test desktop";
+        int nDone = 0;
+        for (const WheelAt &a : table) {
+            Tick(hDlg, a.nTick - nDone);
+            nDone = a.nTick;
+            Shot s = ShotTake(hDlg);
+            Shot expected = ShotRender(s, [&](HDC hdc) { WheelDraw(hdc, r, a.nDiff, a.nXDiff, a.nYDiff); });
+            EXPECT_EQ(BandDifferences(s, expected), 0) << "tick " << a.nTick;
+        }
+    });
+    // reopening puts it back at the left edge with the spoke at (1, 1)
+    Open([&](HWND hDlg) {
+        TimerStop(hDlg);
+        Tick(hDlg);
+        RECT r = ClientRect(hDlg);
+        Shot s = ShotTake(hDlg);
+        Shot expected = ShotRender(s, [&](HDC hdc) { WheelDraw(hdc, r, 1, 1, 1); });
+        EXPECT_EQ(BandDifferences(s, expected), 0);
+    });
+}
+
+TEST_F(Lab4, StatusBandPaintedWhiteEveryTickInEveryMode)
+{
+    Open([&](HWND hDlg) {
+        TimerStop(hDlg);
+        RECT r = ClientRect(hDlg);
+        int nTick = 0;
+        auto check = [&](const char *cMode) {
+            BandScribble(hDlg);
+            Tick(hDlg);
+            nTick++;
+            Shot s = ShotTake(hDlg);
+            // tick n of a 1024-wide client, n below 16: the wheel at n, the spoke along the top
+            Shot expected = ShotRender(s, [&](HDC hdc) { WheelDraw(hdc, r, nTick, nTick, 1); });
+            EXPECT_EQ(BandDifferences(s, expected), 0) << cMode;
+        };
+        check("free");
+        Command(hDlg, CM_CLIP_CIRCLE);
+        check("circle");
+        check("circle");
+        Command(hDlg, CM_CLIP_POLYGON);
+        check("entering");
+        for (POINT p : {POINT{100, 100}, POINT{300, 100}, POINT{200, 300}})
+            SendMessageA(hDlg, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+        SendMessageA(hDlg, WM_RBUTTONDOWN, MK_RBUTTON, 0);
+        check("polygon");
+        check("polygon");
+    });
+}
+
+// Ticks in a clipping mode and counts the changed pixels of the drawing band inside and
+// outside the region the test expects.
+BandDiff ClippedTicks(HWND hDlg, HRGN hExpected, int nTicks = 40)
+{
+    Shot a = ShotTake(hDlg);
+    Tick(hDlg, nTicks);
+    Shot b = ShotTake(hDlg);
+    return BandChanges(a, b, hExpected);
+}
+
+void Vertices(HWND hDlg, const std::vector<POINT> &points)
+{
+    for (POINT p : points)
+        SendMessageA(hDlg, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+    SendMessageA(hDlg, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(points[0].x, points[0].y));
+}
+
+TEST_F(Lab4, CircleKeepsEveryFigureInside)
+{
+    Open([&](HWND hDlg) {
+        TimerStop(hDlg);
+        Tick(hDlg, 5);
+        Command(hDlg, CM_CLIP_CIRCLE);
+        RECT r = ClientRect(hDlg), c = CircleBox(&r);
+        HRGN hCircle = CreateEllipticRgn(c.left, c.top, c.right, c.bottom);
+        BandDiff d = ClippedTicks(hDlg, hCircle);
+        EXPECT_EQ(d.nOutside, 0);
+        EXPECT_GT(d.nInside, 10000);
+        DeleteObject(hCircle);
+    });
+}
+
+TEST_F(Lab4, PolygonsClipByTheWindingRule)
+{
+    struct {
+        const char *cShape;
+        std::vector<POINT> points;
+        std::vector<POINT> inside;   // each of these small areas gets figures
+    } cases[] = {
+        {"pentagon", {{300, 150}, {550, 250}, {500, 550}, {150, 500}, {120, 250}}, {{330, 350}}},
+        // a self-crossing outline: both loops stay
+        {"figure eight", {{150, 150}, {750, 600}, {750, 150}, {150, 600}}, {{200, 375}, {700, 375}}},
+        // a star in one stroke: its centre is wound twice and stays
+        {"star", {{450, 80}, {640, 650}, {150, 290}, {750, 290}, {260, 650}}, {{450, 420}}},
+    };
+    for (auto &c : cases) {
+        Open([&](HWND hDlg) {
+            TimerStop(hDlg);
+            Tick(hDlg, 5);
+            Command(hDlg, CM_CLIP_POLYGON);
+            Vertices(hDlg, c.points);
+            HRGN hShape = CreatePolygonRgn(c.points.data(), (int)c.points.size(), WINDING);
+            Shot a = ShotTake(hDlg);
+            Tick(hDlg, 60);
+            Shot b = ShotTake(hDlg);
+            BandDiff d = BandChanges(a, b, hShape);
+            EXPECT_EQ(d.nOutside, 0) << c.cShape;
+            EXPECT_GT(d.nInside, 5000) << c.cShape;
+            for (POINT p : c.inside) {
+                HRGN hSpot = CreateRectRgn(p.x - 20, p.y - 20, p.x + 20, p.y + 20);
+                BandDiff spot = BandChanges(a, b, hSpot);
+                EXPECT_GT(spot.nInside, 0) << c.cShape << " at " << p.x << "," << p.y;
+                DeleteObject(hSpot);
+            }
+            DeleteObject(hShape);
+        });
+    }
+}
+
+TEST_F(Lab4, EnteringDrawsNoFiguresWhileTheWheelMoves)
+{
+    Open([&](HWND hDlg) {
+        TimerStop(hDlg);
+        Tick(hDlg, 3);
+        Command(hDlg, CM_CLIP_POLYGON);
+        Vertices(hDlg, {{100, 100}, {900, 100}, {500, 600}});
+        Command(hDlg, CM_CLIP_POLYGON);
+        SendMessageA(hDlg, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(400, 400));
+        HRGN hAll = CreateRectRgn(0, 0, 5000, 5000);
+        Shot a = ShotTake(hDlg);
+        Tick(hDlg, 20);
+        Shot b = ShotTake(hDlg);
+        EXPECT_EQ(BandChanges(a, b, hAll).nInside, 0) << "no figures while entering";
+        EXPECT_GT(BandDifferences(a, b), 0) << "the wheel rolled";
+        DeleteObject(hAll);
+    });
+}
+
+TEST_F(Lab4, HockeyBoxThenNoRegion)
+{
+    Open([&](HWND hDlg) {
+        TimerStop(hDlg);
+        Command(hDlg, CM_CLIP_CIRCLE);
+        RECT r = ClientRect(hDlg), c = CircleBox(&r);
+        HRGN hCircle = CreateEllipticRgn(c.left, c.top, c.right, c.bottom);
+        BandDiff d;
+        int nBand = -1;
+        std::string cText;
+        RunModal([&] { Command(hDlg, CM_CLIP_NONE); },
+                 [&](HWND hBox) {
+                     cText = ReadMessageBox(hBox).text;
+                     // the flags are clear but the circle is still on the surface
+                     Shot a = ShotTake(hDlg);
+                     Tick(hDlg, 20);
+                     Shot b = ShotTake(hDlg);
+                     d = BandChanges(a, b, hCircle);
+                     nBand = BandDifferences(a, b);
+                     CloseMessageBox(hBox);
+                 });
+        EXPECT_EQ(cText, "Трус не играет в хоккей");
+        EXPECT_EQ(d.nOutside, 0) << "still clipped while the box is open";
+        EXPECT_GT(d.nInside, 0);
+        EXPECT_EQ(nBand, 0) << "the status band too is painted through the circle";
+        // after the box: no region at all
+        d = ClippedTicks(hDlg, hCircle);
+        EXPECT_GT(d.nOutside, 5000);
+        DeleteObject(hCircle);
+    });
+}
+
+TEST_F(Lab4, NoPolygonMeansNoClipping)
+{
+    Open([&](HWND hDlg) {
+        TimerStop(hDlg);
+        Command(hDlg, CM_CLIP_CIRCLE);
+        Command(hDlg, CM_CLIP_POLYGON);
+        auto boxes = CollectMessageBoxes([&] { SendMessageA(hDlg, WM_RBUTTONDOWN, MK_RBUTTON, 0); });
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "Это не многоугольник");
+        RECT r = ClientRect(hDlg), c = CircleBox(&r);
+        HRGN hCircle = CreateEllipticRgn(c.left, c.top, c.right, c.bottom);
+        BandDiff d = ClippedTicks(hDlg, hCircle);
+        EXPECT_GT(d.nOutside, 5000) << "figures anywhere";
+        DeleteObject(hCircle);
+    });
+}
+
+// ---- Fills and lines ----
+
+// The figures of one tick as the platform draws them with the given brush and pen.
+void FiguresDrawAs(HDC hdc, const FIGURES &f, int nHatch, int nPenStyle)
+{
+    HBRUSH hBrush = nHatch < 0 ? CreateSolidBrush(f.crBrush) : CreateHatchBrush(nHatch, f.crBrush);
+    HPEN hPen = CreatePen(nPenStyle, 0, f.crPen);
+    HGDIOBJ hOldBrush = SelectObject(hdc, hBrush), hOldPen = SelectObject(hdc, hPen);
+    const int *r = f.pRect, *p = f.pPie, *q = f.pRound;
+    Rectangle(hdc, r[0], r[1], r[2], r[3]);
+    Pie(hdc, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]);
+    RoundRect(hdc, q[0], q[1], q[2], q[3], q[4], q[5]);
+    SelectObject(hdc, hOldBrush);
+    SelectObject(hdc, hOldPen);
+    DeleteObject(hBrush);
+    DeleteObject(hPen);
+}
+
+TEST_F(Lab4, FillsAndLinesOnTheScreenAsTheTablesSay)
+{
+    struct {
+        int nFill, nLine;
+        int nHatch, nPenStyle;
+    } cases[] = {
+        {CM_FILL_SOLID, CM_LINE_SOLID, -1, PS_SOLID},
+        {CM_FILL_HORIZONTAL, CM_LINE_SOLID, HS_HORIZONTAL, PS_SOLID},
+        {CM_FILL_VERTICAL, CM_LINE_SOLID, HS_VERTICAL, PS_SOLID},
+        {CM_FILL_FDIAGONAL, CM_LINE_SOLID, HS_FDIAGONAL, PS_SOLID},
+        {CM_FILL_BDIAGONAL, CM_LINE_SOLID, HS_BDIAGONAL, PS_SOLID},
+        {CM_FILL_CROSS, CM_LINE_SOLID, HS_CROSS, PS_SOLID},
+        {CM_FILL_DIAGCROSS, CM_LINE_SOLID, HS_DIAGCROSS, PS_SOLID},
+        {CM_FILL_SOLID, CM_LINE_DASH, -1, PS_DASH},
+        {CM_FILL_SOLID, CM_LINE_DOT, -1, PS_DOT},
+        {CM_FILL_SOLID, CM_LINE_DASHDOT, -1, PS_DASHDOT},
+        {CM_FILL_SOLID, CM_LINE_DASHDOTDOT, -1, PS_DASHDOTDOT},
+        {CM_FILL_CROSS, CM_LINE_DOT, HS_CROSS, PS_DOT},
+    };
+    Open([&](HWND hDlg) {
+        TimerStop(hDlg);
+        for (auto c : cases) {
+            Command(hDlg, c.nFill);
+            Command(hDlg, c.nLine);
+            // a tick whose rectangle is big enough to show its fill
+            for (int k = 0; k < 50; k++) {
+                FIGURES f = NextFigures(hDlg, qwRandom);
+                if (abs(f.pRect[2] - f.pRect[0]) > 100 && abs(f.pRect[3] - f.pRect[1]) > 100)
+                    break;
+                Tick(hDlg);
+            }
+            FIGURES f = NextFigures(hDlg, qwRandom);
+            Shot a = ShotTake(hDlg);
+            Tick(hDlg);
+            Shot b = ShotTake(hDlg);
+            Shot expected = ShotRender(a, [&](HDC hdc) { FiguresDrawAs(hdc, f, c.nHatch, c.nPenStyle); });
+            HRGN hAll = CreateRectRgn(0, 0, 5000, 5000);
+            EXPECT_EQ(BandChanges(b, expected, hAll).nInside, 0) << c.nFill << "/" << c.nLine;
+            EXPECT_GT(BandChanges(a, b, hAll).nInside, 500) << c.nFill << "/" << c.nLine;
+            DeleteObject(hAll);
+        }
+        // the sample: "Плюсики" with "Из точек" over some ticks
+        Tick(hDlg, 12);
+        std::string cPath = ShotSave(ShotTake(hDlg), "lab4-plus-dotted");
+        EXPECT_FALSE(cPath.empty());
+    });
+}
+
+// ---- Playback ----
+
+// At the desktop's size every recorded y is below 1000 and so 0: every recorded figure is flat
+// and the platform keeps none of them. A client over 2000 pixels high records figures up to
+// 2 x 2, which the playback stretches over the rectangle between the bands (Wine plays the
+// flat ones as lines along its top). The dialog is let grow beyond the screen for that; the
+// screen shows its top left part, the oracle is the platform playing the same picture there.
+WNDPROC pDialogProc;
+LRESULT CALLBACK Roomy(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (uMsg == WM_GETMINMAXINFO) {
+        LRESULT lr = CallWindowProcA(pDialogProc, hWnd, uMsg, wParam, lParam);
+        reinterpret_cast<MINMAXINFO *>(lParam)->ptMaxTrackSize = POINT{4000, 4000};
+        return lr;
+    }
+    return CallWindowProcA(pDialogProc, hWnd, uMsg, wParam, lParam);
+}
+
+// The part of the client area that lies on the screen.
+RECT VisiblePart(HWND hDlg)
+{
+    POINT p = {0, 0};
+    ClientToScreen(hDlg, &p);
+    RECT r = ClientRect(hDlg);
+    r.right = std::min<LONG>(r.right, GetSystemMetrics(SM_CXSCREEN) - p.x);
+    r.bottom = std::min<LONG>(r.bottom, GetSystemMetrics(SM_CYSCREEN) - p.y);
+    return r;
+}
+
+int Differences(const Shot &a, const Shot &b, const RECT &r)
+{
+    int n = 0;
+    for (int y = r.top; y < r.bottom; y++)
+        for (int x = r.left; x < r.right; x++)
+            n += a.At(x, y) != b.At(x, y);
+    return n;
+}
+
+TEST_F(Lab4, PlaybackStretchesTheRecordingBetweenTheBands)
+{
+    const std::vector<POINT> polygon = {{0, 30}, {1500, 30}, {1500, 1500}, {0, 1500}};
+    struct {
+        const char *cMode;
+        int nCommand;
+        bool bShows;
+    } cases[] = {
+        {"free", 0, true},
+        {"polygon", CM_CLIP_POLYGON, true},   // the screen is clipped, the recording is not
+        {"circle", CM_CLIP_CIRCLE, false},    // the recording is clipped too, far from its tiny figures
+    };
+    for (auto c : cases) {
+        Open([&](HWND hDlg) {
+            TimerStop(hDlg);
+            Command(hDlg, CM_META_PLAY);
+            Command(hDlg, CM_META_PLAY);
+            pDialogProc = (WNDPROC)SetWindowLongPtrA(hDlg, GWLP_WNDPROC, (LONG_PTR)Roomy);
+            ShowWindow(hDlg, SW_RESTORE);
+            SetWindowPos(hDlg, NULL, 0, 0, 2300, 2300, SWP_NOZORDER);
+            RECT r = ClientRect(hDlg);
+            ASSERT_GE(r.bottom, 2044) << "a client over 2000 high records y up to 2";
+            HRGN hClip = NULL;
+            if (c.nCommand == CM_CLIP_CIRCLE) {
+                RECT b = CircleBox(&r);
+                hClip = CreateEllipticRgn(b.left, b.top, b.right, b.bottom);
+            }
+            if (c.nCommand == CM_CLIP_POLYGON)
+                hClip = CreatePolygonRgn(polygon.data(), (int)polygon.size(), WINDING);
+            GdiWatch watch;
+            Command(hDlg, CM_META_RECORD);
+            if (c.nCommand)
+                Command(hDlg, c.nCommand);
+            if (c.nCommand == CM_CLIP_POLYGON)
+                Vertices(hDlg, polygon);
+            Tick(hDlg, 20);
+            Shot a = ShotTake(hDlg);
+            Command(hDlg, CM_META_PLAY);
+            Shot b = ShotTake(hDlg);
+            ASSERT_EQ(watch.pictures().size(), 1u) << c.cMode;
+            RECT rPlay = PlaybackRect(&r);
+            Shot expected = ShotRender(a, [&](HDC hdc) {
+                SelectClipRgn(hdc, hClip);
+                PlayEnhMetaFile(hdc, watch.pictures()[0], &rPlay);
+            });
+            RECT rSeen = VisiblePart(hDlg);
+            EXPECT_EQ(Differences(b, expected, rSeen), 0) << c.cMode;
+            int nChanged = Differences(a, b, rSeen);
+            if (c.bShows) {
+                EXPECT_GT(nChanged, 500) << c.cMode;
+                RECT rTopRow = {0, rPlay.top, rSeen.right, rPlay.top + 1};
+                EXPECT_GT(Differences(a, b, rTopRow), 0) << "the picture starts at the rectangle's top, " << c.cMode;
+            } else {
+                EXPECT_EQ(nChanged, 0) << c.cMode;
+            }
+            RECT rAbove = {0, 0, rSeen.right, rPlay.top};
+            EXPECT_EQ(Differences(a, b, rAbove), 0) << "nothing above the rectangle, " << c.cMode;
+            if (c.bShows)
+                ShotSave(b, std::string("lab4-played-") + c.cMode);
+            Command(hDlg, CM_META_PLAY);
+            SetWindowLongPtrA(hDlg, GWLP_WNDPROC, (LONG_PTR)pDialogProc);
+            if (hClip)
+                DeleteObject(hClip);
+        });
+    }
+}
+
+} // namespace
