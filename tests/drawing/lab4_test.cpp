@@ -529,4 +529,42 @@ TEST_F(Lab4, ReopeningResetsTheDialogButNotTheRandomSequence)
     });
 }
 
+TEST_F(Lab4, ANewPolygonStartsFromNoVertices)
+{
+    Open([&](HWND hDlg) {
+        TimerStop(hDlg);
+        Command(hDlg, CM_CLIP_POLYGON);
+        for (int k = 0; k < 4; k++)
+            Click(hDlg, WM_LBUTTONDOWN, 100 + 300 * (k % 2), 100 + 300 * (k / 2));
+        Click(hDlg, WM_RBUTTONDOWN, 5, 5);
+        Command(hDlg, CM_CLIP_POLYGON);
+        Click(hDlg, WM_LBUTTONDOWN, 600, 100);
+        Click(hDlg, WM_LBUTTONDOWN, 700, 300);
+        auto boxes = CollectMessageBoxes([&] { Click(hDlg, WM_RBUTTONDOWN, 5, 5); });
+        ExpectErrorBox(boxes, hDlg, "Это не многоугольник");
+    });
+}
+
+TEST_F(Lab4, CircleIsTakenFromTheSizeAtThePress)
+{
+    GdiWatch watch;
+    Open([&](HWND hDlg) {
+        TimerStop(hDlg);
+        Command(hDlg, CM_CLIP_CIRCLE);
+        SendMessageA(hDlg, WM_SYSCOMMAND, SC_RESTORE, 0);
+        PumpFor(200);
+        RECT rSmall = ClientRect(hDlg);
+        ASSERT_LT(rSmall.right, GetSystemMetrics(SM_CXSCREEN));
+        Command(hDlg, CM_CLIP_CIRCLE);
+        auto regions = watch.Of(Made::REGION);
+        ASSERT_EQ(regions.size(), 2u);
+        RECT rBox, rExpected = CircleBox(&rSmall);
+        GetRgnBox((HRGN)regions[1].h, &rBox);
+        EXPECT_NEAR(rBox.left, rExpected.left, 1);
+        EXPECT_NEAR(rBox.right, rExpected.right, 1);
+        EXPECT_NEAR(rBox.bottom, rExpected.bottom, 1);
+        EXPECT_LT(rBox.right - rBox.left, 500) << "smaller than the maximised one";
+    });
+}
+
 } // namespace
