@@ -161,7 +161,7 @@ inline int ShownPicture(HWND hPage, int id, int cx = 64, int cy = 64)
     HBITMAP h = ShownBitmap(hPage, id);
     if (!h || GetObjectType(h) != OBJ_BITMAP)
         return -1;
-    SIZE size;
+    SIZE size = {0, 0};
     std::vector<BYTE> bits = BitmapBits(h, &size);
     if (size.cx != cx || size.cy != cy)
         return -1;

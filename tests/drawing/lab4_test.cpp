@@ -5,17 +5,6 @@
 
 namespace {
 
-std::vector<std::string> MenuTexts(HMENU hMenu)
-{
-    std::vector<std::string> texts;
-    for (int k = 0; k < GetMenuItemCount(hMenu); k++) {
-        char cText[128] = "";
-        GetMenuStringA(hMenu, k, cText, sizeof cText, MF_BYPOSITION);
-        texts.push_back(cText);
-    }
-    return texts;
-}
-
 std::vector<UINT> MenuIds(HMENU hMenu)
 {
     std::vector<UINT> ids;

@@ -67,33 +67,22 @@ TEST_F(MainWindow, CannotBeResizedOrMaximisedCanBeMinimised)
     EXPECT_TRUE(PumpUntil([&] { return !IsIconic(hWnd); }));
 }
 
-std::vector<std::string> BarTexts(HMENU hMenu)
-{
-    std::vector<std::string> texts;
-    for (int k = 0; k < GetMenuItemCount(hMenu); k++) {
-        char cText[128] = "";
-        GetMenuStringA(hMenu, k, cText, sizeof cText, MF_BYPOSITION);
-        texts.push_back(cText);
-    }
-    return texts;
-}
-
 TEST_F(MainWindow, MenuBarAndItsCommands)
 {
     HMENU hBar = GetMenu(hWnd);
     ASSERT_TRUE(hBar);
-    EXPECT_EQ(BarTexts(hBar), (std::vector<std::string>{"Файл", "Лаба 3", "Работы", "О... ALT+H"}));
+    EXPECT_EQ(MenuTexts(hBar), (std::vector<std::string>{"Файл", "Лаба 3", "Работы", "О... ALT+H"}));
     EXPECT_EQ(GetMenuItemID(hBar, 3), (UINT)CM_ABOUT);
-    EXPECT_EQ(BarTexts(GetSubMenu(hBar, 0)), (std::vector<std::string>{"Выход ALT+X"}));
+    EXPECT_EQ(MenuTexts(GetSubMenu(hBar, 0)), (std::vector<std::string>{"Выход ALT+X"}));
     EXPECT_EQ(GetMenuItemID(GetSubMenu(hBar, 0), 0), (UINT)CM_EXIT);
-    EXPECT_EQ(BarTexts(GetSubMenu(hBar, 2)), (std::vector<std::string>{"Лаба 4", "Лаба 5"}));
+    EXPECT_EQ(MenuTexts(GetSubMenu(hBar, 2)), (std::vector<std::string>{"Лаба 4", "Лаба 5"}));
     EXPECT_EQ(GetMenuItemID(GetSubMenu(hBar, 2), 0), (UINT)CM_LAB4);
     EXPECT_EQ(GetMenuItemID(GetSubMenu(hBar, 2), 1), (UINT)CM_LAB5);
 
     HMENU hLab3 = GetSubMenu(hBar, 1);
-    EXPECT_EQ(BarTexts(GetSubMenu(hLab3, 0)),
+    EXPECT_EQ(MenuTexts(GetSubMenu(hLab3, 0)),
               (std::vector<std::string>{"Запрещаемый", "Отмечаемый", "Выключаемый", "По умолчанию"}));
-    EXPECT_EQ(BarTexts(GetSubMenu(hLab3, 1)),
+    EXPECT_EQ(MenuTexts(GetSubMenu(hLab3, 1)),
               (std::vector<std::string>{"Запретить", "Отметить", "Выключить", "", "Сбросить умалчиваемый",
                                         "Установить по умолчанию"}));
     EXPECT_EQ(GetMenuItemID(GetSubMenu(hLab3, 1), 5), (UINT)CM_MASTER_DEFAULT);

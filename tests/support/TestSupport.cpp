@@ -70,6 +70,17 @@ std::string WindowText(HWND hWnd)
     return std::string(cText, n > 0 ? n : 0);
 }
 
+std::vector<std::string> MenuTexts(HMENU hMenu)
+{
+    std::vector<std::string> texts;
+    for (int k = 0; k < GetMenuItemCount(hMenu); k++) {
+        char cText[128] = "";
+        GetMenuStringA(hMenu, k, cText, sizeof cText, MF_BYPOSITION);
+        texts.push_back(cText);
+    }
+    return texts;
+}
+
 std::string ClassOf(HWND hWnd)
 {
     char cClass[256] = "";

@@ -24,6 +24,8 @@ HWND MainWindowCreate();
 void MainWindowDestroy(HWND hWnd);
 
 std::string WindowText(HWND hWnd);
+// The texts of a menu's items, by position ("" for a separator).
+std::vector<std::string> MenuTexts(HMENU hMenu);
 std::string ClassOf(HWND hWnd);
 std::vector<HWND> ThreadWindows(DWORD threadId);
 std::vector<HWND> ChildWindows(HWND hParent);
