@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 #include "basket/basket.h"
+#include "BasketDisplay.h"
 
 namespace {
 
@@ -42,15 +43,7 @@ LRESULT CALLBACK LogProc(HWND h, UINT m, WPARAM w, LPARAM l)
 
 void Attach(HWND hDlg)
 {
-    std::vector<int> ids;
-    for (int q = 0; q < BASKET_VALUES; q++) {
-        ids.push_back(IDC_BASKET_BAR0 + q);
-        ids.push_back(IDC_BASKET_NUM0 + q);
-    }
-    for (int t = 1; t <= BASKET_COUNTERS; t++)
-        for (int c = 0; c < 3; c++)
-            ids.push_back(CellId(t, c));
-    for (int id : ids) {
+    for (int id : BasketDisplayIds()) {
         HWND h = GetDlgItem(hDlg, id);
         originals[h] = (WNDPROC)SetWindowLongPtrA(h, GWLP_WNDPROC, (LONG_PTR)LogProc);
     }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include "TestSupport.h"
 #include "basket/basket.h"
+#include "BasketDisplay.h"
 #include <tlhelp32.h>
 
 const char kWarningText[] = "Корзина заполнена до предела и будет очищена";
@@ -152,15 +153,7 @@ public:
     void Attach(HWND hDlg)
     {
         Current() = this;
-        std::vector<int> ids;
-        for (int q = 0; q < BASKET_VALUES; q++) {
-            ids.push_back(IDC_BASKET_BAR0 + q);
-            ids.push_back(IDC_BASKET_NUM0 + q);
-        }
-        for (int t = 1; t <= BASKET_COUNTERS; t++)
-            for (int c = 0; c < 3; c++)
-                ids.push_back(CellId(t, c));
-        for (int id : ids) {
+        for (int id : BasketDisplayIds()) {
             HWND h = GetDlgItem(hDlg, id);
             Originals()[h] = (WNDPROC)SetWindowLongPtrA(h, GWLP_WNDPROC, (LONG_PTR)LogProc);
         }
