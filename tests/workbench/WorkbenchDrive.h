@@ -142,6 +142,9 @@ inline void MouseClick(HWND hWnd, int x, int y)
     MouseButton(MOUSEEVENTF_LEFTDOWN);
     PumpFor(20);
     MouseButton(MOUSEEVENTF_LEFTUP);
+    // An up-down holds the capture from the press to the release; under load a next click
+    // sent before the release was handled goes to it (or its auto-repeat fires).
+    PumpUntil([] { return GetCapture() == NULL && !(GetAsyncKeyState(VK_LBUTTON) & 0x8000); }, 3000);
     PumpFor(20);
 }
 
