@@ -16,13 +16,14 @@ function(vantorel_gtest name)
   target_link_libraries(${name} PRIVATE vantorel_testsupport ${T_LIBS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VANTOREL_TEST_BIN})
   add_dependencies(${name} clips Quorrel)
-  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${VANTOREL_TEST_BIN})
-  # A crash under Wine may still exit with 0: success is the line the test main prints
-  # after every test passed, and a crash report anywhere fails the test.
+  # The verdict is the test process's own: its exit code, its failure lines and crash
+  # reports, its closing line (a crash under Wine may still exit with 0).
+  add_test(NAME ${name}
+    COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/gtest-verdict $<TARGET_FILE:${name}>
+    WORKING_DIRECTORY ${VANTOREL_TEST_BIN})
+  math(EXPR T_WINE_TIMEOUT "${T_TIMEOUT} - 10")
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "VANTOREL_WINE_TIMEOUT=${T_TIMEOUT}"
-    PASS_REGULAR_EXPRESSION "vantorel: all tests passed"
-    FAIL_REGULAR_EXPRESSION "Unhandled (page fault|exception)|wine: Unhandled")
+    ENVIRONMENT "VANTOREL_WINE_TIMEOUT=${T_WINE_TIMEOUT}")
   if(T_LOCK)
     set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
   endif()

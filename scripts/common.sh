@@ -58,7 +58,13 @@ start_display() {
     export DISPLAY=:$n
     local deadline=$((SECONDS + 20))
     while [ $SECONDS -lt $deadline ]; do
-      xdpyinfo >/dev/null 2>&1 && return 0
+      # answered, and still ours: another server that took the number first would have
+      # made this one give up
+      if xdpyinfo >/dev/null 2>&1; then
+        sleep 0.2
+        kill -0 $VANTOREL_XVFB_PID 2>/dev/null && return 0
+        break
+      fi
       kill -0 $VANTOREL_XVFB_PID 2>/dev/null || break
       sleep 0.1
     done

@@ -54,19 +54,15 @@ inline BOOL CALLBACK FindClassOfProcess(HWND h, LPARAM lParam)
 
 class Program {
 public:
-    PROCESS_INFORMATION pi = {};
+    ChildProcess proc;
+    PROCESS_INFORMATION &pi = proc.pi;
     HWND hMain = NULL;
     HWND hDlg = NULL;
 
     bool Launch(const std::string &cExe, const std::string &cFolder)
     {
-        STARTUPINFOA si = {};
-        si.cb = sizeof si;
-        std::string cCommand = "\"" + cExe + "\"";
-        if (!CreateProcessA(cExe.c_str(), &cCommand[0], NULL, NULL, FALSE, 0, NULL, cFolder.c_str(), &si, &pi)) {
-            ADD_FAILURE() << "cannot start " << cExe << ", error " << GetLastError();
+        if (!proc.Start("Vantorel", cExe.c_str(), "\"" + cExe + "\"", cFolder.c_str()))
             return false;
-        }
         WaitForInputIdle(pi.hProcess, 10000);
         WaitUntil([&] {
             TopSearch s{pi.dwProcessId, "GeneralWindow", NULL};
@@ -153,11 +149,8 @@ public:
             if (hDlg)
                 Command(IDC_BASKET_STOP);
             Sleep(300);
-            TerminateProcess(pi.hProcess, 1);
-            WaitForSingleObject(pi.hProcess, 5000);
         }
-        CloseHandle(pi.hThread);
-        CloseHandle(pi.hProcess);
+        proc.Terminate();
     }
 };
 

@@ -1,10 +1,22 @@
 #include <cstdio>
+#include <string>
 #include <gtest/gtest.h>
 #include "WIN32APP.h"
 #include "TestSupport.h"
 
+// The verdict script hands this process a token for its closing line. It leaves the
+// environment at once, so that no program a test starts can print a closing line for us.
+static std::string VerdictToken()
+{
+    char cToken[64] = "";
+    DWORD n = GetEnvironmentVariableA(VANTOREL_VERDICT_VARIABLE, cToken, sizeof cToken);
+    SetEnvironmentVariableA(VANTOREL_VERDICT_VARIABLE, NULL);
+    return n > 0 && n < sizeof cToken ? cToken : "";
+}
+
 int main(int argc, char **argv)
 {
+    std::string cToken = VerdictToken();
     hGlobalInstance = GetModuleHandleA(NULL);
     InitCommonControls();
     // Every text is compared as Windows-1251 bytes; a wrong locale would make that meaningless.
@@ -14,10 +26,10 @@ int main(int argc, char **argv)
     }
     testing::InitGoogleTest(&argc, argv);
     int rc = RUN_ALL_TESTS();
-    // Under Wine a crash on another thread can still end the process with 0, so CTest
-    // takes only this line as success.
+    // Under Wine a crash on another thread can still end the process with 0: the verdict
+    // also wants this line, which only a main that got here prints.
     if (rc == 0)
-        std::printf("%s\n", VANTOREL_TESTS_PASSED);
+        std::printf("%s %s\n", VANTOREL_TESTS_PASSED, cToken.c_str());
     std::fflush(stdout);
     return rc;
 }

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <gtest/gtest.h>
 #include "shell/shell.h"
@@ -304,4 +305,124 @@ void ClickButton(HWND hParent, int id)
 {
     HWND hButton = GetDlgItem(hParent, id);
     SendMessageA(hParent, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)hButton);
+}
+
+bool ChildProcess::Start(const std::string &cName, const char *cExe, std::string cCommand, const char *cFolder)
+{
+    cPrefix = "[" + cName + "] ";
+    SECURITY_ATTRIBUTES sa = {sizeof sa, NULL, TRUE};
+    HANDLE hWrite = NULL;
+    if (!CreatePipe(&hRead, &hWrite, &sa, 0)) {
+        ADD_FAILURE() << "no pipe for " << cName << ", error " << GetLastError();
+        return false;
+    }
+    SetHandleInformation(hRead, HANDLE_FLAG_INHERIT, 0);
+    HANDLE hNul = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, OPEN_EXISTING, 0, NULL);
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = hNul;
+    si.hStdOutput = hWrite;
+    si.hStdError = hWrite;
+    std::string cToken;
+    if (bTestProgram) {
+        char cNumber[32];
+        std::snprintf(cNumber, sizeof cNumber, "%08lx%08lx", GetTickCount(), (unsigned long)(UINT_PTR)this);
+        cToken = cNumber;
+        cClosing = std::string(VANTOREL_TESTS_PASSED) + " " + cToken;
+        SetEnvironmentVariableA(VANTOREL_VERDICT_VARIABLE, cToken.c_str());
+    }
+    BOOL bStarted = CreateProcessA(cExe, &cCommand[0], NULL, NULL, TRUE, 0, NULL, cFolder, &si, &pi);
+    DWORD dwError = GetLastError();
+    if (bTestProgram)
+        SetEnvironmentVariableA(VANTOREL_VERDICT_VARIABLE, NULL);
+    // only the child holds the writing end now: its end (and its children's) ends the pipe
+    CloseHandle(hWrite);
+    if (hNul != INVALID_HANDLE_VALUE)
+        CloseHandle(hNul);
+    if (!bStarted) {
+        ADD_FAILURE() << "cannot start " << cName << " (" << cCommand << "), error " << dwError;
+        CloseHandle(hRead);
+        hRead = NULL;
+        return false;
+    }
+    hRelay = CreateThread(NULL, 0, Relay, this, 0, NULL);
+    return true;
+}
+
+DWORD WINAPI ChildProcess::Relay(LPVOID lpParameter)
+{
+    ChildProcess *p = static_cast<ChildProcess *>(lpParameter);
+    std::string cLine;
+    char cBuffer[512];
+    DWORD n = 0;
+    auto Emit = [&] {
+        if (!p->cClosing.empty() && cLine == p->cClosing)
+            p->bClosed = true;
+        std::string cOut = p->cPrefix + cLine + "\n";
+        std::fwrite(cOut.data(), 1, cOut.size(), stdout);
+        std::fflush(stdout);
+        cLine.clear();
+    };
+    while (ReadFile(p->hRead, cBuffer, sizeof cBuffer, &n, NULL) && n > 0)
+        for (DWORD k = 0; k < n; k++) {
+            if (cBuffer[k] == '\n')
+                Emit();
+            else if (cBuffer[k] != '\r')
+                cLine += cBuffer[k];
+        }
+    if (!cLine.empty())
+        Emit();
+    return 0;
+}
+
+void ChildProcess::RelayJoin()
+{
+    if (hRelay) {
+        // a grandchild (a crash report's debugger, say) may hold the pipe a while longer
+        if (WaitForSingleObject(hRelay, 10000) != WAIT_OBJECT_0)
+            std::printf("%s(output not read to its end)\n", cPrefix.c_str());
+        CloseHandle(hRelay);
+        hRelay = NULL;
+    }
+    if (hRead) {
+        CloseHandle(hRead);
+        hRead = NULL;
+    }
+}
+
+bool ChildProcess::Wait(DWORD timeoutMs, DWORD *pdwExit)
+{
+    if (!pi.hProcess)
+        return false;
+    bool bEnded = WaitForSingleObject(pi.hProcess, timeoutMs) == WAIT_OBJECT_0;
+    if (!bEnded)
+        TerminateProcess(pi.hProcess, 1);
+    WaitForSingleObject(pi.hProcess, 5000);
+    RelayJoin();
+    if (pdwExit) {
+        *pdwExit = 1;
+        GetExitCodeProcess(pi.hProcess, pdwExit);
+    }
+    return bEnded;
+}
+
+void ChildProcess::Terminate(UINT uExit)
+{
+    if (!pi.hProcess)
+        return;
+    if (WaitForSingleObject(pi.hProcess, 0) != WAIT_OBJECT_0) {
+        TerminateProcess(pi.hProcess, uExit);
+        WaitForSingleObject(pi.hProcess, 5000);
+    }
+    RelayJoin();
+}
+
+ChildProcess::~ChildProcess()
+{
+    Terminate();
+    if (pi.hThread)
+        CloseHandle(pi.hThread);
+    if (pi.hProcess)
+        CloseHandle(pi.hProcess);
 }

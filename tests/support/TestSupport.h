@@ -7,8 +7,10 @@
 #include <vector>
 #include "WIN32APP.h"
 
-// Printed by the test main when every test passed; CTest's only sign of success.
+// Printed by the test main when every test passed, with the token the verdict script gave
+// it in this environment variable (scripts/gtest-verdict).
 #define VANTOREL_TESTS_PASSED "vantorel: all tests passed"
+#define VANTOREL_VERDICT_VARIABLE "VANTOREL_VERDICT_TOKEN"
 
 // Pumps this thread's messages (through the global Msg, as the program's loop does)
 // until cond() holds or the deadline passes; returns cond()'s last value.
@@ -64,6 +66,34 @@ std::vector<MessageBoxSeen> CollectMessageBoxes(const std::function<void()> &ope
 
 // A pixel of a window's client area as the screen shows it.
 COLORREF ClientPixel(HWND hWnd, int x, int y);
+
+// A program a test starts. Its output goes to a pipe of its own and is printed here line by
+// line behind "[name] ", so that nothing it prints speaks for the test's own verdict.
+class ChildProcess {
+public:
+    PROCESS_INFORMATION pi = {};
+
+    // cExe may be NULL (then the command line names the program); cFolder is its current
+    // directory. Fails the current test when the program cannot be started.
+    bool Start(const std::string &cName, const char *cExe, std::string cCommand, const char *cFolder);
+    // Waits for the end, then for the last of its output; terminates it when the time is up.
+    // Returns whether it ended by itself; *pdwExit gets its exit code.
+    bool Wait(DWORD timeoutMs, DWORD *pdwExit = NULL);
+    // Ends it at once (if it still runs) and waits for the end of its output.
+    void Terminate(UINT uExit = 1);
+    // For a copy of a test program: Start hands it a token of its own, and after Wait this
+    // says whether it printed its closing line with it.
+    bool bTestProgram = false;
+    bool PrintedClosingLine() const { return bClosed; }
+    ~ChildProcess();
+
+private:
+    std::string cPrefix, cClosing;
+    volatile bool bClosed = false;
+    HANDLE hRead = NULL, hRelay = NULL;
+    static DWORD WINAPI Relay(LPVOID lpParameter);
+    void RelayJoin();
+};
 
 // Presses a child button the way a click does (BM_CLICK), returning when its handler returned.
 void ClickButton(HWND hParent, int id);

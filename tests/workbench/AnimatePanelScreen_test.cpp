@@ -288,26 +288,16 @@ TEST_F(AnimatePanelScreen, MissingOrUnplayableClip)
     FileWrite(cFolder + "\\2.avi", "", 0);
 
     std::string cCommand = "\"" + cCopy + "\" --gtest_filter=AnimatePanelClipless.*";
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    si.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-    si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-    PROCESS_INFORMATION pi = {};
+    ChildProcess child;
+    child.bTestProgram = true;
     SetEnvironmentVariableA(cCliplessVariable, "1");
-    BOOL bStarted = CreateProcessA(NULL, &cCommand[0], NULL, NULL, TRUE, 0, NULL, cDir, &si, &pi);
+    bool bStarted = child.Start("clipless", NULL, cCommand, cDir);
     SetEnvironmentVariableA(cCliplessVariable, NULL);
     ASSERT_TRUE(bStarted);
-    bool bEnded = WaitForSingleObject(pi.hProcess, 90000) == WAIT_OBJECT_0;
     DWORD dwExit = 1;
-    if (!bEnded)
-        TerminateProcess(pi.hProcess, 1);
-    GetExitCodeProcess(pi.hProcess, &dwExit);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    EXPECT_TRUE(bEnded) << "the clipless run did not end";
-    EXPECT_EQ(dwExit, 0u) << "the clipless run failed (its output is above)";
+    EXPECT_TRUE(child.Wait(90000, &dwExit)) << "the clipless run did not end";
+    EXPECT_EQ(dwExit, 0u) << "the clipless run failed (its output is above, behind [clipless])";
+    EXPECT_TRUE(child.PrintedClosingLine()) << "the clipless run did not finish its tests";
 
     for (const char *cName : {"\\1.avi", "\\2.avi", "\\6.avi"})
         DeleteFileA((cFolder + cName).c_str());
