@@ -102,7 +102,10 @@ stop_wineserver() {
 
 ensure_prefix() {
   local stamp=$WINEPREFIX/.vantorel-ready
-  [ -f "$stamp" ] && return 0
+  if [ -f "$stamp" ]; then
+    ensure_classic_look
+    return 0
+  fi
   say "creating the Wine prefix $WINEPREFIX"
   mkdir -p "$WINEPREFIX"
   wineboot -i </dev/null >/dev/null 2>&1
@@ -116,7 +119,18 @@ ensure_prefix() {
   wineserver -w </dev/null >/dev/null 2>&1
   # Without Marlett the caption buttons show as letters.
   cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+  ensure_classic_look
   touch "$stamp"
+}
+
+# The classic look: what Windows gives a program without a common-controls manifest, as this
+# one is. Wine's default theme paints every control through a slow halftone stretch (a
+# progress bar's repaint costs about 3 ms themed, 0.2 ms classic). Wine reads it at process start.
+ensure_classic_look() {
+  grep -q '"ThemeActive"="0"' "$WINEPREFIX/user.reg" 2>/dev/null && return 0
+  wine reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\ThemeManager' /v ThemeActive /d 0 /f \
+    </dev/null >/dev/null 2>&1
+  wineserver -w </dev/null >/dev/null 2>&1
 }
 
 build() {
