@@ -15,6 +15,7 @@
 #include "basket/basket.h"
 #include "BasketDisplay.h"
 #include <tlhelp32.h>
+#include <winternl.h>
 
 const char kWarningText[] = "Корзина заполнена до предела и будет очищена";
 const char kWarningCaption[] = "Внимание";
@@ -201,6 +202,137 @@ private:
         return lr;
     }
 };
+
+// Which of the five thread functions the calling thread runs (push, colour, count 1..3), -1
+// for none: the thread's start address as the system keeps it.
+inline int CurrentWorker()
+{
+    typedef NTSTATUS(NTAPI * QueryThread)(HANDLE, THREADINFOCLASS, PVOID, ULONG, PULONG);
+    static QueryThread pQuery =
+        (QueryThread)GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationThread");
+    static const LPTHREAD_START_ROUTINE pWorkers[BASKET_THREADS] = {
+        ThreadPush, ThreadColor, ThreadCount1, ThreadCount2, ThreadCount3};
+    PVOID pStart = NULL;
+    if (!pQuery || pQuery(GetCurrentThread(), ThreadQuerySetWin32StartAddress, &pStart, sizeof pStart, NULL) != 0)
+        return -1;
+    for (int k = 0; k < BASKET_THREADS; k++)
+        if (pStart == (PVOID)pWorkers[k])
+            return k;
+    return -1;
+}
+
+// One call of a worker thread into the library.
+struct LibraryCall {
+    int nWorker;        // CurrentWorker() of the caller
+    DWORD dwThread;
+    char cOp;           // 'P'ush, c'O'lour, 'C'ount
+    DWORD dwTick;
+};
+
+// Logs every call the worker threads make into the library by wrapping the three operation
+// pointers the dialog bound (attach after its set-up, while no thread runs). Every pass calls
+// COUNTBALL exactly once, whatever it writes into the dialog: the log of passes.
+class CallLog {
+public:
+    CallLog()
+    {
+        InitializeCriticalSection(&cs);
+    }
+    void Attach()
+    {
+        Current() = this;
+        pPush = PUSHBALL;
+        pColor = COLORBALL;
+        pCount = COUNTBALL;
+        PUSHBALL = Push;
+        COLORBALL = Color;
+        COUNTBALL = Count;
+    }
+    ~CallLog()
+    {
+        if (Current() == this) {
+            PUSHBALL = pPush;
+            COLORBALL = pColor;
+            COUNTBALL = pCount;
+            Current() = nullptr;
+        }
+        DeleteCriticalSection(&cs);
+    }
+    std::vector<LibraryCall> Calls()
+    {
+        EnterCriticalSection(&cs);
+        std::vector<LibraryCall> c = calls;
+        LeaveCriticalSection(&cs);
+        return c;
+    }
+    // The start of each pass of one thread function (its COUNTBALL), in order: of the
+    // threads of every start, or of those in pThreads only.
+    std::vector<DWORD> Passes(int nWorker, const std::set<DWORD> *pThreads = nullptr)
+    {
+        std::vector<DWORD> ticks;
+        for (const LibraryCall &c : Calls())
+            if (c.cOp == 'C' && c.nWorker == nWorker && (!pThreads || pThreads->count(c.dwThread)))
+                ticks.push_back(c.dwTick);
+        return ticks;
+    }
+
+private:
+    CRITICAL_SECTION cs;
+    std::vector<LibraryCall> calls;
+    // the library's own operations; static, so that a thread still running after the log
+    // has gone calls the library and not a dangling pointer
+    static inline PUSHBALLPROC pPush;
+    static inline COLORBALLPROC pColor;
+    static inline COUNTBALLPROC pCount;
+
+    static CallLog *&Current()
+    {
+        static CallLog *p;
+        return p;
+    }
+    static void Note(char cOp)
+    {
+        CallLog *log = Current();
+        if (!log)
+            return;
+        LibraryCall c{CurrentWorker(), GetCurrentThreadId(), cOp, GetTickCount()};
+        EnterCriticalSection(&log->cs);
+        log->calls.push_back(c);
+        LeaveCriticalSection(&log->cs);
+    }
+    static int WINAPI Push(HWND hWnd, int *pBalls)
+    {
+        Note('P');
+        return pPush(hWnd, pBalls);
+    }
+    static int WINAPI Color(int *pBalls)
+    {
+        Note('O');
+        return pColor(pBalls);
+    }
+    static int WINAPI Count(int *pBalls)
+    {
+        Note('C');
+        return pCount(pBalls);
+    }
+};
+
+// Gaps between consecutive ticks.
+inline std::vector<DWORD> Gaps(const std::vector<DWORD> &ticks)
+{
+    std::vector<DWORD> gaps;
+    for (size_t k = 1; k < ticks.size(); k++)
+        gaps.push_back(ticks[k] - ticks[k - 1]);
+    return gaps;
+}
+
+inline DWORD Median(std::vector<DWORD> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
 
 // The basket dialog, opened by the main window's command 402 as the program opens it.
 class BasketDialog : public testing::Test {

@@ -347,6 +347,57 @@ TEST_F(Threads, PassScheduleAtPeriodsOneAndTen)
     }
 }
 
+// Each thread takes the period of its own field, read when "Старт" is pressed.
+TEST_F(Threads, EachThreadPassesAtThePeriodOfItsOwnField)
+{
+    const int nPeriods[BASKET_THREADS] = {2, 3, 1, 4, 6};
+    EXPECT_TRUE(Open([&](HWND hDlg) {
+        SetSynch(hDlg, false);
+        for (int k = 0; k < BASKET_THREADS; k++)
+            SendDlgItemMessageA(hDlg, IDC_BASKET_SPIN0 + k, UDM_SETPOS, 0, MAKELONG(nPeriods[k], 0));
+        CallLog calls;
+        calls.Attach();
+        std::set<DWORD> threads = Start(hDlg);
+        // five passes of the slowest thread: about 2.5 s
+        EXPECT_TRUE(PumpUntil([&] { return calls.Passes(4).size() >= 5; }, 10000));
+        StopAndWait(hDlg, threads);
+        for (int k = 0; k < BASKET_THREADS; k++) {
+            SCOPED_TRACE(testing::Message() << "thread " << k << ", period " << nPeriods[k]);
+            std::vector<DWORD> gaps = Gaps(calls.Passes(k));
+            ASSERT_GE(gaps.size(), 3u);
+            DWORD dwPeriodMs = nPeriods[k] * PERIOD_UNIT_MS;
+            EXPECT_GE(Median(gaps), dwPeriodMs) << "passes come faster than the thread's period";
+            EXPECT_LT(Median(gaps), dwPeriodMs + 60) << "passes come slower than the thread's period";
+        }
+        ClickButton(hDlg, IDC_BASKET_END);
+    }));
+}
+
+TEST_F(Threads, PeriodChangedWhileTheyRunCountsFromTheNextStart)
+{
+    EXPECT_TRUE(Open([&](HWND hDlg) {
+        SetSynch(hDlg, false);
+        SetPeriods(hDlg, 2);
+        CallLog calls;
+        calls.Attach();
+        std::set<DWORD> first = Start(hDlg);
+        ASSERT_TRUE(PumpUntil([&] { return calls.Passes(2).size() >= 2; }, 5000));
+        SetPeriods(hDlg, 5);
+        size_t nSeen = calls.Passes(2).size();
+        ASSERT_TRUE(PumpUntil([&] { return calls.Passes(2).size() >= nSeen + 4; }, 5000));
+        StopAndWait(hDlg, first);
+        std::vector<DWORD> passes = calls.Passes(2);
+        EXPECT_LT(Median(Gaps(std::vector<DWORD>(passes.begin() + nSeen, passes.end()))), 200u + 60)
+            << "the running threads took the new period";
+
+        std::set<DWORD> second = Start(hDlg);
+        ASSERT_TRUE(PumpUntil([&] { return calls.Passes(2, &second).size() >= 3; }, 5000));
+        StopAndWait(hDlg, second);
+        EXPECT_GE(Median(Gaps(calls.Passes(2, &second))), 500u) << "the next start kept the old period";
+        ClickButton(hDlg, IDC_BASKET_END);
+    }));
+}
+
 TEST_F(Threads, CheckBoxClickedDuringPassesLeavesTheSemaphoreFree)
 {
     EXPECT_TRUE(Open([&](HWND hDlg) {
