@@ -103,6 +103,7 @@ struct Stress {
     volatile LONG nBadResults = 0;
     volatile LONG nBadSlots = 0;
     volatile LONG nPushes = 0, nColours = 0, nCounts = 0, nScans = 0, nEmptied = 0;
+    volatile LONG nFoundEmptied = 0;    // emptyings after which the slots were found mostly empty
     std::vector<DWORD> pushers;
 };
 
@@ -127,8 +128,16 @@ DWORD WINAPI PushThread(LPVOID lpParameter)
         int n = s->lib->PUSHBALL(NULL, s->BALLS);
         if (n < 0 || n > kSlots)
             Bad(&s->nBadResults);
-        if (n == 0)
+        if (n == 0) {
             InterlockedIncrement(&s->nEmptied);
+            // The other pusher may refill a few slots meanwhile, but not all of them: it would
+            // stop in its own warning box first. A result of 0 without the emptying leaves 50.
+            int nLeft = 0;
+            for (int q = 0; q < kSlots; ++q)
+                nLeft += ((volatile int *)s->BALLS)[q] > 0;
+            if (nLeft < kSlots / 2)
+                InterlockedIncrement(&s->nFoundEmptied);
+        }
         if (!CountsValid(s->lib->COUNTBALL(s->BALLS)))
             Bad(&s->nBadResults);
         InterlockedIncrement(&s->nPushes);
@@ -248,6 +257,8 @@ TEST_P(ConcurrentStress, NoSlotOutsideTheBasketAndOnlyColoursInside)
     EXPECT_EQ(s.nBadSlots, 0) << "a slot held a value that is neither empty nor a colour";
     EXPECT_EQ(s.nBadResults, 0) << "an operation returned something out of range";
     EXPECT_GE(s.nEmptied, kEmptyings) << "the basket was not filled and emptied while others worked";
+    // a pusher is rarely held up between its emptying and its look at the slots
+    EXPECT_GE(s.nFoundEmptied, (s.nEmptied + 1) / 2) << "a full basket reported as emptied kept its balls";
     EXPECT_GT(s.nColours, 0);
     EXPECT_GT(s.nCounts, 0);
     EXPECT_GT(s.nScans, 0);
@@ -255,8 +266,9 @@ TEST_P(ConcurrentStress, NoSlotOutsideTheBasketAndOnlyColoursInside)
         EXPECT_GE(basket.BALLS[q], 0) << "slot " << q;
         EXPECT_LE(basket.BALLS[q], kBlue) << "slot " << q;
     }
-    std::printf("pushes %ld, recolourings %ld, counts %ld, scans %ld, emptied %ld times\n",
-                (long)s.nPushes, (long)s.nColours, (long)s.nCounts, (long)s.nScans, (long)s.nEmptied);
+    std::printf("pushes %ld, recolourings %ld, counts %ld, scans %ld, emptied %ld times (%ld seen empty)\n",
+                (long)s.nPushes, (long)s.nColours, (long)s.nCounts, (long)s.nScans, (long)s.nEmptied,
+                (long)s.nFoundEmptied);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, ConcurrentStress,
@@ -286,58 +298,118 @@ TEST_F(ConcurrentBasket, SingleCallsStayInsideTheBasket)
 
 // ---- pushes that race for the same slot ----
 
+const int kRaceBalls = 48;          // pushes of a round, shared among the racers
+const int kMaxRacers = 4;
+
+// Pushing threads that stay alive across rounds. A round is announced with a start time a
+// little ahead, and every racer spins on the clock until then: they set off within the same
+// microsecond, each on a core of its own. An event would wake them one after the other
+// through the server, and a racer would have done its pushes before the next one woke.
 struct PushRace {
     QuorrelLib *lib;
     int *BALLS;
-    HANDLE hGo;
-    int nPushes;
-    std::vector<int> results;
+    int nRacers, nEach;
+    volatile LONG nRound = 0;       // the round to run; -1 ends the threads
+    volatile LONGLONG llStart = 0;  // performance counter at which the round starts
+    volatile LONG nDone = 0;        // racers done with the current round
+    HANDLE hDone;                   // set by the last of them
+    int nResults[kMaxRacers][kRaceBalls];
 };
+
+struct Racer {
+    PushRace *race;
+    int nIndex;
+};
+
+LONGLONG Now()
+{
+    LARGE_INTEGER li;
+    QueryPerformanceCounter(&li);
+    return li.QuadPart;
+}
 
 DWORD WINAPI RacePushThread(LPVOID lpParameter)
 {
-    PushRace *r = static_cast<PushRace *>(lpParameter);
-    WaitForSingleObject(r->hGo, INFINITE);
-    for (int n = 0; n < r->nPushes; ++n)
-        r->results.push_back(r->lib->PUSHBALL(NULL, r->BALLS));
-    return 0;
+    Racer *p = static_cast<Racer *>(lpParameter);
+    PushRace *r = p->race;
+    for (LONG nRound = 1;; ++nRound) {
+        // between rounds give way now and then: the referee needs a core to check the round
+        for (unsigned nSpin = 1; r->nRound != nRound && r->nRound >= 0; ++nSpin)
+            if (nSpin % 64 == 0)
+                SwitchToThread();
+            else
+                YieldProcessor();
+        if (r->nRound < 0)
+            return 0;
+        while (Now() < r->llStart)
+            YieldProcessor();
+        for (int n = 0; n < r->nEach; ++n)
+            r->nResults[p->nIndex][n] = r->lib->PUSHBALL(NULL, r->BALLS);
+        if (InterlockedIncrement(&r->nDone) == r->nRacers)
+            SetEvent(r->hDone);
+    }
 }
 
 // Two pushing threads run side by side when "Старт" is pressed twice. Pushes that find the
-// same empty slot at once must not put one ball over the other: 48 pushes into an empty
-// basket leave 48 balls, and each push reports a different count.
+// same empty slot at once must not put one ball over the other: each round's 48 pushes into
+// an empty basket leave 48 balls, and each push reports a different count from 1 to 48.
 TEST_F(ConcurrentBasket, SimultaneousPushesLoseNoBall)
 {
-    const int kThreads = 4, kEach = 12;
-    const int kRounds = 200;
-    HANDLE hGo = CreateEventA(NULL, TRUE, FALSE, NULL);
-    for (int nRound = 0; nRound < kRounds; ++nRound) {
-        PageGuardedBasket basket(nRound % 2 ? PageGuardedBasket::kGuardBefore : PageGuardedBasket::kGuardAfter);
-        ResetEvent(hGo);
-        PushRace races[kThreads];
-        HANDLE threads[kThreads];
-        for (int t = 0; t < kThreads; ++t) {
-            races[t] = PushRace{&lib, basket.BALLS, hGo, kEach, {}};
-            threads[t] = CreateThread(NULL, 0, RacePushThread, &races[t], 0, NULL);
-            ASSERT_NE(threads[t], (HANDLE)NULL);
-        }
-        SetEvent(hGo);
-        DWORD dwWait = WaitForMultipleObjects(kThreads, threads, TRUE, 10000);
-        for (HANDLE h : threads)
-            CloseHandle(h);
-        ASSERT_EQ(dwWait, WAIT_OBJECT_0);
-
-        std::multiset<int> reported;
-        for (const PushRace &r : races)
-            reported.insert(r.results.begin(), r.results.end());
-        std::multiset<int> expected;
-        for (int n = 1; n <= kThreads * kEach; ++n)
-            expected.insert(n);
-        ASSERT_EQ(reported, expected) << "round " << nRound << ": two pushes reported the same count";
-        Counts c = Unpack(lib.COUNTBALL(basket.BALLS));
-        ASSERT_EQ(c.nW + c.nR + c.nB, kThreads * kEach) << "round " << nRound << ": a ball was lost";
+    const int kRounds = 2000;
+    SYSTEM_INFO si;
+    GetSystemInfo(&si);
+    PageGuardedBasket basket(PageGuardedBasket::kGuardAfter);
+    PushRace race;
+    race.lib = &lib;
+    race.BALLS = basket.BALLS;
+    // no more racers than cores: a racer without a core would set off late and meet no one
+    race.nRacers = si.dwNumberOfProcessors < 2 ? 2 : si.dwNumberOfProcessors > kMaxRacers ? kMaxRacers
+                                                                                         : (int)si.dwNumberOfProcessors;
+    race.nEach = kRaceBalls / race.nRacers;
+    race.hDone = CreateEventA(NULL, FALSE, FALSE, NULL);
+    LARGE_INTEGER liFrequency;
+    QueryPerformanceFrequency(&liFrequency);
+    const LONGLONG llLead = liFrequency.QuadPart / 2000;     // half a millisecond
+    Racer racers[kMaxRacers];
+    HANDLE threads[kMaxRacers];
+    for (int t = 0; t < race.nRacers; ++t) {
+        racers[t] = Racer{&race, t};
+        threads[t] = CreateThread(NULL, 0, RacePushThread, &racers[t], 0, NULL);
+        ASSERT_NE(threads[t], (HANDLE)NULL);
     }
-    CloseHandle(hGo);
+    const int nBalls = race.nRacers * race.nEach;
+    int nLostRounds = 0, nFirstLost = -1, nBallsLost = 0;
+    for (int nRound = 1; nRound <= kRounds; ++nRound) {
+        for (int q = 0; q < kSlots; ++q)
+            basket.BALLS[q] = 0;
+        race.nDone = 0;
+        race.llStart = Now() + llLead;
+        InterlockedExchange(&race.nRound, nRound);
+        if (WaitForSingleObject(race.hDone, 10000) != WAIT_OBJECT_0) {
+            ADD_FAILURE() << "round " << nRound << " did not end";
+            break;
+        }
+        std::multiset<int> reported;
+        for (int t = 0; t < race.nRacers; ++t)
+            reported.insert(race.nResults[t], race.nResults[t] + race.nEach);
+        Counts c = Unpack(lib.COUNTBALL(basket.BALLS));
+        int nCounted = c.nW + c.nR + c.nB;
+        bool bDistinct = reported.size() == std::set<int>(reported.begin(), reported.end()).size();
+        if (nCounted != nBalls || !bDistinct || *reported.begin() != 1 || *reported.rbegin() != nBalls) {
+            if (nFirstLost < 0)
+                nFirstLost = nRound;
+            nLostRounds++;
+            nBallsLost += nBalls - nCounted;
+        }
+    }
+    InterlockedExchange(&race.nRound, -1);
+    EXPECT_EQ(WaitForMultipleObjects(race.nRacers, threads, TRUE, 10000), WAIT_OBJECT_0);
+    for (int t = 0; t < race.nRacers; ++t)
+        CloseHandle(threads[t]);
+    CloseHandle(race.hDone);
+    EXPECT_EQ(nLostRounds, 0) << race.nRacers << " racers: two pushes took one slot in " << nLostRounds << " of "
+                              << kRounds << " rounds (first in round " << nFirstLost << "), " << nBallsLost
+                              << " balls lost";
 }
 
 } // namespace
