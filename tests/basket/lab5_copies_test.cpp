@@ -38,11 +38,60 @@ TEST_F(Copies, SynchronisedPassesWaitWhileTheOtherCopyHoldsTheSemaphore)
             return log.Of(IDC_BASKET_NUM0).size() >= 2 && log.Of(CellId(1, 2)).size() >= 2;
         }, 5000)) << "the passes did not go on once the other copy let the semaphore go";
         StopAndWait(hDlg, threads);
-        ClickButton(hDlg, IDC_BASKET_END);
+        // the close box, not "Конец", which would keep the library loaded for good
+        PostMessageA(hDlg, WM_CLOSE, 0, 0);
     }));
     trysynch = 0;
     other.Command(IDC_BASKET_STOP);
     EXPECT_EQ(other.Close(), 0);
+}
+
+// A copy that died in a synchronised pass never gives the semaphore back (a semaphore has no
+// owner). Threads waiting for it still end on "Стоп", without a pass, and the close box
+// still lets the library go.
+TEST_F(Copies, StopEndsThreadsWaitingForASemaphoreThatADeadCopyHeld)
+{
+    Program other;
+    ASSERT_TRUE(other.Launch(ProgramPath(), FullPath(TestFolder() + BASKET_RUN_FROM_BIN)));
+    ASSERT_TRUE(other.OpenBasket());
+    HWND hOtherCheck = GetDlgItem(other.hDlg, IDC_BASKET_SYNCH);
+    PostMessageA(hOtherCheck, BM_CLICK, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return SendMessageA(hOtherCheck, BM_GETCHECK, 0, 0) == BST_CHECKED; }));
+    SetPeriods(other.hDlg, 1);
+    other.Command(IDC_BASKET_START);
+    ASSERT_TRUE(other.WaitBox(kWarningCaption, 30000)) << "the other copy's basket did not fill";
+    other.proc.Terminate();
+    ASSERT_EQ(WaitForSingleObject(sBasket, 0), WAIT_TIMEOUT) << "the dead copy's hold on the semaphore is gone";
+
+    trysynch = 0;
+    ASSERT_EQ(GetModuleHandleA(BASKET_LIBRARY), (HMODULE)NULL) << "something else keeps the library loaded";
+    for (bool bCloseBox : {false, true}) {
+        SCOPED_TRACE(bCloseBox ? "close box" : "Стоп");
+        std::set<DWORD> threads;
+        CallLog calls;
+        EXPECT_TRUE(Open([&](HWND hDlg) {
+            if (!trysynch)
+                SendDlgItemMessageA(hDlg, IDC_BASKET_SYNCH, BM_CLICK, 0, 0);
+            ASSERT_EQ(trysynch, 1);
+            SetPeriods(hDlg, 1);
+            calls.Attach();
+            threads = Start(hDlg);
+            PumpFor(500);
+            EXPECT_EQ(ThreadsRunning(threads), 5) << "the threads do not wait for the semaphore";
+            if (!bCloseBox) {
+                ClickButton(hDlg, IDC_BASKET_STOP);
+                EXPECT_TRUE(PumpUntilEnded(threads, 1000)) << ThreadsRunning(threads) << " threads still wait";
+            }
+            PostMessageA(hDlg, WM_CLOSE, 0, 0);
+        }));
+        EXPECT_TRUE(PumpUntilEnded(threads, 1000)) << ThreadsRunning(threads) << " threads still wait";
+        EXPECT_TRUE(calls.Calls().empty()) << "a thread made a pass without the semaphore";
+        EXPECT_TRUE(PumpUntil([] { return GetModuleHandleA(BASKET_LIBRARY) == NULL; }, 2000))
+            << "the library was not released after the close box";
+    }
+    trysynch = 0;
+    // give back what the dead copy took, for the tests after this one
+    ReleaseSemaphore(sBasket, 1, NULL);
 }
 
 } // namespace

@@ -51,6 +51,16 @@ static void ShowValues(int nThread, int nA[BASKET_VALUES])
     }
 }
 
+/* The semaphore has no owner: a copy of the program that died in its pass never gives it
+   back, so the wait also ends on the stop, and then the thread ends without a pass. Taking it
+   wins when both are there, as a pass that has begun runs to its end. A failed wait (no
+   semaphore) lets the pass go on unguarded. */
+static BOOL SemaphoreTake(void)
+{
+    HANDLE hWait[2] = {sBasket, hBasketWake};
+    return WaitForMultipleObjects(2, hWait, FALSE, INFINITE) != WAIT_OBJECT_0 + 1;
+}
+
 /* Between passes the thread sleeps on the wake-up event until its period is due; the stop
    flag is looked at only there, and trysynch once per pass so that wait and release match. */
 static void PassLoop(int nThread, DWORD dwPeriod)
@@ -65,8 +75,8 @@ static void PassLoop(int nThread, DWORD dwPeriod)
             continue;
         }
         BOOL bSynch = trysynch != 0;
-        if (bSynch)
-            WaitForSingleObject(sBasket, INFINITE);
+        if (bSynch && !SemaphoreTake())
+            break;
         int nA[BASKET_VALUES] = {0, 0, 0, 0};
         if (nThread == THREAD_PUSH)
             nA[0] = PUSHBALL(hGlobalDlg, BALLS);
