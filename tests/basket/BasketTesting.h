@@ -227,7 +227,15 @@ struct LibraryCall {
     DWORD dwThread;
     char cOp;           // 'P'ush, c'O'lour, 'C'ount
     DWORD dwTick;
+    SIZE_T cbStack;     // address space the caller's stack has reserved
 };
+
+inline SIZE_T StackReserved()
+{
+    MEMORY_BASIC_INFORMATION mbi;
+    VirtualQuery(&mbi, &mbi, sizeof mbi);
+    return (BYTE *)((NT_TIB *)NtCurrentTeb())->StackBase - (BYTE *)mbi.AllocationBase;
+}
 
 // Logs every call the worker threads make into the library by wrapping the three operation
 // pointers the dialog bound (attach after its set-up, while no thread runs). Every pass calls
@@ -295,7 +303,7 @@ private:
         CallLog *log = Current();
         if (!log)
             return;
-        LibraryCall c{CurrentWorker(), GetCurrentThreadId(), cOp, GetTickCount()};
+        LibraryCall c{CurrentWorker(), GetCurrentThreadId(), cOp, GetTickCount(), StackReserved()};
         EnterCriticalSection(&log->cs);
         log->calls.push_back(c);
         LeaveCriticalSection(&log->cs);

@@ -49,6 +49,72 @@ bool SplitPasses(const std::vector<Write> &log, std::vector<Pass> &passes)
     return true;
 }
 
+// Makes CreateThread fail in this program the way it fails when the process runs out of
+// room for another thread: the program's import of it is pointed here while this lives.
+class CreateThreadFailure {
+public:
+    CreateThreadFailure()
+    {
+        pReal = (CreateThreadProc)GetProcAddress(GetModuleHandleA("kernel32.dll"), "CreateThread");
+        pSlot = ImportSlot();
+        if (pSlot)
+            Patch((void *)Hook);
+    }
+    ~CreateThreadFailure()
+    {
+        if (pSlot)
+            Patch((void *)pReal);
+    }
+    bool Hooked() const { return pSlot != nullptr; }
+    // the next nSucceed calls work, every later one fails
+    void FailAfter(int nSucceed) { nLeft = nSucceed; bArmed = true; }
+    void Disarm() { bArmed = false; }
+
+private:
+    typedef HANDLE(WINAPI *CreateThreadProc)(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LPVOID, DWORD,
+                                             LPDWORD);
+    static inline CreateThreadProc pReal;
+    static inline volatile bool bArmed;
+    static inline volatile LONG nLeft;
+    void **pSlot = nullptr;
+
+    static HANDLE WINAPI Hook(LPSECURITY_ATTRIBUTES sa, SIZE_T cb, LPTHREAD_START_ROUTINE pStart, LPVOID pParam,
+                              DWORD dwFlags, LPDWORD pId)
+    {
+        if (bArmed && InterlockedDecrement(&nLeft) < 0) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return NULL;
+        }
+        return pReal(sa, cb, pStart, pParam, dwFlags, pId);
+    }
+    void Patch(void *pTo)
+    {
+        DWORD dwOld;
+        VirtualProtect(pSlot, sizeof *pSlot, PAGE_READWRITE, &dwOld);
+        *pSlot = pTo;
+        VirtualProtect(pSlot, sizeof *pSlot, dwOld, &dwOld);
+    }
+    // the entry of CreateThread in this program's import table, by name
+    static void **ImportSlot()
+    {
+        BYTE *pBase = (BYTE *)GetModuleHandleA(NULL);
+        IMAGE_NT_HEADERS *pNt = (IMAGE_NT_HEADERS *)(pBase + ((IMAGE_DOS_HEADER *)pBase)->e_lfanew);
+        IMAGE_DATA_DIRECTORY dir = pNt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+        for (IMAGE_IMPORT_DESCRIPTOR *d = (IMAGE_IMPORT_DESCRIPTOR *)(pBase + dir.VirtualAddress); d->Name; d++) {
+            if (_stricmp((char *)(pBase + d->Name), "kernel32.dll") || !d->OriginalFirstThunk)
+                continue;
+            IMAGE_THUNK_DATA *pNames = (IMAGE_THUNK_DATA *)(pBase + d->OriginalFirstThunk);
+            void **pSlots = (void **)(pBase + d->FirstThunk);
+            for (int k = 0; pNames[k].u1.AddressOfData; k++)
+                if (!IMAGE_SNAP_BY_ORDINAL(pNames[k].u1.Ordinal) &&
+                    !strcmp((char *)((IMAGE_IMPORT_BY_NAME *)(pBase + pNames[k].u1.AddressOfData))->Name,
+                            "CreateThread"))
+                    return &pSlots[k];
+        }
+        return nullptr;
+    }
+};
+
 class Threads : public BasketDialog {
 protected:
     void SetSynch(HWND hDlg, bool bOn)
@@ -394,6 +460,74 @@ TEST_F(Threads, PeriodChangedWhileTheyRunCountsFromTheNextStart)
         ASSERT_TRUE(PumpUntil([&] { return calls.Passes(2, &second).size() >= 3; }, 5000));
         StopAndWait(hDlg, second);
         EXPECT_GE(Median(Gaps(calls.Passes(2, &second))), 500u) << "the next start kept the old period";
+        ClickButton(hDlg, IDC_BASKET_END);
+    }));
+}
+
+// A start that cannot make all five threads runs none of them, and says so; what runs from
+// an earlier start goes on.
+TEST_F(Threads, StartThatCannotMakeAThreadReportsAndLeavesNoWorker)
+{
+    CreateThreadFailure failure;
+    ASSERT_TRUE(failure.Hooked()) << "CreateThread not found among the imports";
+    EXPECT_TRUE(Open([&](HWND hDlg) {
+        SetSynch(hDlg, false);
+        SetPeriods(hDlg, 1);
+        CallLog calls;
+        calls.Attach();
+        std::set<DWORD> running = Start(hDlg);
+        ASSERT_EQ(running.size(), 5u);
+        for (int nMade : {0, 2, 4}) {
+            SCOPED_TRACE(testing::Message() << nMade << " threads made before the failure");
+            size_t nCalls = calls.Calls().size();
+            std::set<DWORD> before = ProcessThreads();
+            failure.FailAfter(nMade);
+            std::vector<MessageBoxSeen> boxes =
+                CollectMessageBoxes([&] { ClickButton(hDlg, IDC_BASKET_START); }, 300, 5000);
+            failure.Disarm();
+            EXPECT_EQ(boxes.size(), 1u) << "the failed start was not reported";
+            for (const MessageBoxSeen &box : boxes) {
+                EXPECT_EQ(box.caption, BASKET_CAPTION);
+                EXPECT_EQ(box.hOwner, hDlg);
+                EXPECT_EQ(box.hIcon, SystemIcon(IDI_ERROR));
+                EXPECT_NE(box.text.find("Потоки не запущены"), std::string::npos) << box.text;
+            }
+            EXPECT_TRUE(PumpUntil([&] { return NewThreads(before).empty(); }, 2000))
+                << NewThreads(before).size() << " threads of the failed start are left";
+            std::set<DWORD> callers;
+            for (size_t k = nCalls; k < calls.Calls().size(); k++)
+                callers.insert(calls.Calls()[k].dwThread);
+            for (DWORD id : callers)
+                EXPECT_TRUE(running.count(id)) << "a thread of the failed start made a pass";
+            EXPECT_EQ(tryexit, 0);
+            EXPECT_EQ(ThreadsRunning(running), 5) << "the earlier start stopped";
+        }
+        // and the next start that can make its threads runs them
+        std::set<DWORD> next = Start(hDlg);
+        EXPECT_EQ(next.size(), 5u);
+        running.insert(next.begin(), next.end());
+        StopAndWait(hDlg, running);
+        ClickButton(hDlg, IDC_BASKET_END);
+    }));
+}
+
+// Each thread reserves room for its stack in the process's 2 GB: at the default 2 MB the
+// threads of some hundred starts would fill it. Wine reserves at least 1 MB a thread.
+TEST_F(Threads, WorkersReserveASmallStack)
+{
+    EXPECT_TRUE(Open([&](HWND hDlg) {
+        SetSynch(hDlg, false);
+        CallLog calls;
+        calls.Attach();
+        std::set<DWORD> threads = Start(hDlg);
+        EXPECT_TRUE(PumpUntil([&] { return calls.Calls().size() >= 7; }, 3000));
+        StopAndWait(hDlg, threads);
+        std::set<int> workers;
+        for (const LibraryCall &c : calls.Calls()) {
+            workers.insert(c.nWorker);
+            EXPECT_LE(c.cbStack, 1024u * 1024) << "thread " << c.nWorker << " reserved " << c.cbStack / 1024 << " KB";
+        }
+        EXPECT_EQ(workers.size(), 5u);
         ClickButton(hDlg, IDC_BASKET_END);
     }));
 }

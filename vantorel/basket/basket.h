@@ -19,6 +19,10 @@
 #define PACK_RED             100
 #define PACK_BLUE            10000
 
+/* Address space a worker reserves for its stack: a pass and the warning box need far less than
+   the default 2 MB, which would end the threads one process can have after some hundred */
+#define WORKER_STACK         (256 * 1024)
+
 #define BASKET_LIBRARY       "Quorrel.dll"
 #define BASKET_CAPTION       "Лабораторная работа №5"
 

@@ -127,13 +127,33 @@ static void WorkersStart(HWND hDlg)
         MessageBoxA(hDlg, cText, BASKET_CAPTION, MB_OK | MB_ICONERROR);
         return;
     }
-    BasketGo();
     WorkersPrune();
-    for (int k = 0; k < BASKET_THREADS; k++) {
+    /* The five are made suspended and let go together only once all exist: a start that
+       cannot make one leaves nothing running. Threads that never ran hold nothing, so ending
+       them is safe, and the stop flag stays as it was for the threads of earlier starts. */
+    HANDLE hStarted[BASKET_THREADS];
+    int k;
+    for (k = 0; k < BASKET_THREADS; k++) {
         UINT nPeriod = GetDlgItemInt(hDlg, IDC_BASKET_EDIT0 + k, NULL, FALSE);
-        HANDLE hThread = CreateThread(NULL, 0, pThreads[k], (LPVOID)(UINT_PTR)nPeriod, 0, &ProcessID[k]);
-        if (hThread)
-            hWorkers.push_back(hThread);
+        hStarted[k] = CreateThread(NULL, WORKER_STACK, pThreads[k], (LPVOID)(UINT_PTR)nPeriod,
+                                   CREATE_SUSPENDED | STACK_SIZE_PARAM_IS_A_RESERVATION, &ProcessID[k]);
+        if (!hStarted[k])
+            break;
+    }
+    if (k < BASKET_THREADS) {
+        while (k-- > 0) {
+            TerminateThread(hStarted[k], 0);
+            WaitForSingleObject(hStarted[k], INFINITE);
+            CloseHandle(hStarted[k]);
+        }
+        MessageBoxA(hDlg, "Не удалось создать поток: системе не хватает ресурсов.\nПотоки не запущены.",
+                    BASKET_CAPTION, MB_OK | MB_ICONERROR);
+        return;
+    }
+    BasketGo();
+    for (k = 0; k < BASKET_THREADS; k++) {
+        ResumeThread(hStarted[k]);
+        hWorkers.push_back(hStarted[k]);
     }
 }
 
