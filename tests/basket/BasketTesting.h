@@ -136,12 +136,20 @@ inline HWND WarningBox()
     return found.empty() ? NULL : found[0];
 }
 
+// Orders the events of the write log and the call log on one line.
+inline LONG NextLogSequence()
+{
+    static volatile LONG nSequence;
+    return InterlockedIncrement(&nSequence);
+}
+
 // One write of a worker thread into the dialog, as this thread carried it out.
 struct Write {
     int nId;            // control
     bool bBar;          // PBM_SETPOS, else WM_SETTEXT
     int nValue;         // the position, or the number in the text
     DWORD dwTick;       // GetTickCount when it was carried out
+    LONG nSeq;          // its place among the writes and the library calls
 };
 
 // Subclasses the bars and numbers of a dialog and logs every write, in the order this
@@ -165,11 +173,12 @@ public:
             Current() = nullptr;
     }
 
-    std::vector<Write> Of(int nId) const
+    // The texts written into a number, or (bBar) the positions given to a bar.
+    std::vector<Write> Of(int nId, bool bBar = false) const
     {
         std::vector<Write> w;
         for (const Write &e : writes)
-            if (e.nId == nId && !e.bBar)
+            if (e.nId == nId && e.bBar == bBar)
                 w.push_back(e);
         return w;
     }
@@ -192,7 +201,7 @@ private:
         WriteLog *log = Current();
         if (log && (m == WM_SETTEXT || m == PBM_SETPOS)) {
             Write e{GetDlgCtrlID(h), m == PBM_SETPOS,
-                    m == PBM_SETPOS ? (int)w : std::atoi((const char *)l), GetTickCount()};
+                    m == PBM_SETPOS ? (int)w : std::atoi((const char *)l), GetTickCount(), NextLogSequence()};
             log->writes.push_back(e);
             if (log->onWrite)
                 log->onWrite(e);
@@ -228,13 +237,43 @@ struct LibraryCall {
     char cOp;           // 'P'ush, c'O'lour, 'C'ount
     DWORD dwTick;
     SIZE_T cbStack;     // address space the caller's stack has reserved
+    LONG nSeq;          // its place among the writes and the library calls
+    int nResult;        // what the operation returned
 };
 
+enum { WORKER_PUSH, WORKER_COLOR, WORKER_COUNT1, WORKER_COUNT2, WORKER_COUNT3 };
+
+// The controls a pass of each thread function writes into, in the order it writes them.
+inline std::vector<int> WorkerControls(int nWorker)
+{
+    std::vector<int> ids;
+    if (nWorker == WORKER_PUSH || nWorker == WORKER_COLOR)
+        for (int q = nWorker == WORKER_PUSH ? 0 : 1; q < BASKET_VALUES; q++) {
+            ids.push_back(IDC_BASKET_BAR0 + q);
+            ids.push_back(IDC_BASKET_NUM0 + q);
+        }
+    else
+        for (int c = 0; c < 3; c++)
+            ids.push_back(CellId(nWorker - WORKER_COUNT1 + 1, c));
+    return ids;
+}
+
+// The first call of a pass: the operation of the pushing and colouring threads, the count of
+// the counting threads.
+inline bool PassStart(const LibraryCall &c)
+{
+    return c.cOp == 'P' || c.cOp == 'O' || (c.cOp == 'C' && c.nWorker >= WORKER_COUNT1);
+}
+
+// The whole reservation the calling thread's stack lies in: every region of its allocation.
 inline SIZE_T StackReserved()
 {
     MEMORY_BASIC_INFORMATION mbi;
     VirtualQuery(&mbi, &mbi, sizeof mbi);
-    return (BYTE *)((NT_TIB *)NtCurrentTeb())->StackBase - (BYTE *)mbi.AllocationBase;
+    BYTE *pBase = (BYTE *)mbi.AllocationBase, *p = pBase;
+    while (VirtualQuery(p, &mbi, sizeof mbi) && mbi.AllocationBase == pBase)
+        p += mbi.RegionSize;
+    return p - pBase;
 }
 
 // Logs every call the worker threads make into the library by wrapping the three operation
@@ -266,6 +305,10 @@ public:
         }
         DeleteCriticalSection(&cs);
     }
+    // Runs in the worker thread at the start of each of its passes (see PassStart), before
+    // the pass's first operation; with synchronisation on, the thread holds the semaphore.
+    std::function<void(const LibraryCall &)> onPassStart;
+
     std::vector<LibraryCall> Calls()
     {
         EnterCriticalSection(&cs);
@@ -273,14 +316,22 @@ public:
         LeaveCriticalSection(&cs);
         return c;
     }
-    // The start of each pass of one thread function (its COUNTBALL), in order: of the
-    // threads of every start, or of those in pThreads only.
+    // The count of each pass of one thread function, in order: of the threads of every
+    // start, or of those in pThreads only.
+    std::vector<LibraryCall> Counts(int nWorker, const std::set<DWORD> *pThreads = nullptr)
+    {
+        std::vector<LibraryCall> counts;
+        for (const LibraryCall &c : Calls())
+            if (c.cOp == 'C' && c.nWorker == nWorker && (!pThreads || pThreads->count(c.dwThread)))
+                counts.push_back(c);
+        return counts;
+    }
+    // When each of those passes made its count.
     std::vector<DWORD> Passes(int nWorker, const std::set<DWORD> *pThreads = nullptr)
     {
         std::vector<DWORD> ticks;
-        for (const LibraryCall &c : Calls())
-            if (c.cOp == 'C' && c.nWorker == nWorker && (!pThreads || pThreads->count(c.dwThread)))
-                ticks.push_back(c.dwTick);
+        for (const LibraryCall &c : Counts(nWorker, pThreads))
+            ticks.push_back(c.dwTick);
         return ticks;
     }
 
@@ -298,30 +349,32 @@ private:
         static CallLog *p;
         return p;
     }
-    static void Note(char cOp)
+    static int Note(char cOp, const std::function<int()> &call)
     {
         CallLog *log = Current();
         if (!log)
-            return;
-        LibraryCall c{CurrentWorker(), GetCurrentThreadId(), cOp, GetTickCount(), StackReserved()};
+            return call();
+        LibraryCall c{CurrentWorker(), GetCurrentThreadId(), cOp, GetTickCount(), StackReserved(), 0, 0};
+        if (PassStart(c) && log->onPassStart)
+            log->onPassStart(c);
+        c.nSeq = NextLogSequence();
+        c.nResult = call();
         EnterCriticalSection(&log->cs);
         log->calls.push_back(c);
         LeaveCriticalSection(&log->cs);
+        return c.nResult;
     }
     static int WINAPI Push(HWND hWnd, int *pBalls)
     {
-        Note('P');
-        return pPush(hWnd, pBalls);
+        return Note('P', [&] { return pPush(hWnd, pBalls); });
     }
     static int WINAPI Color(int *pBalls)
     {
-        Note('O');
-        return pColor(pBalls);
+        return Note('O', [&] { return pColor(pBalls); });
     }
     static int WINAPI Count(int *pBalls)
     {
-        Note('C');
-        return pCount(pBalls);
+        return Note('C', [&] { return pCount(pBalls); });
     }
 };
 

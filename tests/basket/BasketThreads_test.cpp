@@ -1,52 +1,72 @@
 // The five worker threads as the dialog runs them: what they show, how the semaphore
 // orders their passes, their schedule, and how they end.
+#include <cstdio>
 #include <numeric>
 #include "BasketTesting.h"
 
 namespace {
 
-enum PassKind { PASS_PUSH, PASS_COLOR, PASS_COUNT1, PASS_COUNT2, PASS_COUNT3 };
-
-// The controls one pass of each thread writes, in the order it writes them.
-std::vector<int> PassWrites(int nKind)
+// Whether the passes ran one at a time: on the one line of library calls and writes, each
+// pass makes its operation and its count and writes only into its own controls before the
+// next pass begins.
+bool PassesOneAtATime(const std::vector<LibraryCall> &calls, const std::vector<Write> &writes)
 {
-    std::vector<int> ids;
-    if (nKind == PASS_PUSH || nKind == PASS_COLOR)
-        for (int q = nKind == PASS_PUSH ? 0 : 1; q < BASKET_VALUES; q++) {
-            ids.push_back(IDC_BASKET_BAR0 + q);
-            ids.push_back(IDC_BASKET_NUM0 + q);
-        }
-    else
-        for (int c = 0; c < 3; c++)
-            ids.push_back(CellId(nKind - PASS_COUNT1 + 1, c));
-    return ids;
-}
-
-struct Pass {
-    int nKind;
-    size_t nFirst;      // index of its first write in the log
-};
-
-// Splits the log into whole passes, each a run of one thread's writes with nothing of
-// another pass in between. Returns false at the first write that breaks a run.
-bool SplitPasses(const std::vector<Write> &log, std::vector<Pass> &passes)
-{
-    size_t i = 0;
-    while (i < log.size()) {
-        int nKind = -1;
-        for (int k = PASS_PUSH; k <= PASS_COUNT3; k++)
-            if (PassWrites(k)[0] == log[i].nId)
-                nKind = k;
-        if (nKind < 0)
-            return false;
-        std::vector<int> ids = PassWrites(nKind);
-        for (size_t j = 0; j < ids.size(); j++)
-            if (i + j >= log.size() || log[i + j].nId != ids[j])
+    struct Event {
+        LONG nSeq;
+        const LibraryCall *pCall;
+        const Write *pWrite;
+    };
+    std::vector<Event> line;
+    for (const LibraryCall &c : calls)
+        line.push_back({c.nSeq, &c, nullptr});
+    for (const Write &w : writes)
+        line.push_back({w.nSeq, nullptr, &w});
+    std::sort(line.begin(), line.end(), [](const Event &a, const Event &b) { return a.nSeq < b.nSeq; });
+    int nWorker = -1;
+    DWORD dwThread = 0;
+    bool bCounted = true;
+    for (const Event &e : line) {
+        if (e.pCall) {
+            if (PassStart(*e.pCall)) {
+                if (!bCounted)
+                    return false;
+                nWorker = e.pCall->nWorker;
+                dwThread = e.pCall->dwThread;
+                bCounted = false;
+            } else if (e.pCall->dwThread != dwThread) {
                 return false;
-        passes.push_back({nKind, i});
-        i += ids.size();
+            }
+            if (e.pCall->cOp == 'C')
+                bCounted = true;
+        } else {
+            std::vector<int> own = WorkerControls(nWorker);
+            if (!bCounted || std::find(own.begin(), own.end(), e.pWrite->nId) == own.end())
+                return false;
+        }
     }
     return true;
+}
+
+// The values a pass shows, by control: the number of balls from the push, the colours from
+// the count.
+std::vector<std::pair<int, int>> PassValues(const LibraryCall &op, const LibraryCall &count)
+{
+    int nA[BASKET_VALUES] = {op.cOp == 'P' ? op.nResult : 0, count.nResult % 100, count.nResult % 10000 / 100,
+                             count.nResult / 10000};
+    std::vector<std::pair<int, int>> values;
+    std::vector<int> ids = WorkerControls(count.nWorker);
+    if (count.nWorker == WORKER_PUSH || count.nWorker == WORKER_COLOR)
+        for (size_t k = 0; k < ids.size(); k++)
+            values.push_back({ids[k], nA[(count.nWorker == WORKER_PUSH ? 0 : 1) + k / 2]});
+    else
+        for (size_t k = 0; k < ids.size(); k++)
+            values.push_back({ids[k], nA[1 + k]});
+    return values;
+}
+
+bool IsBar(int nId)
+{
+    return nId >= IDC_BASKET_BAR0 && nId < IDC_BASKET_BAR0 + BASKET_VALUES;
 }
 
 // Makes CreateThread fail in this program the way it fails when the process runs out of
@@ -126,6 +146,31 @@ protected:
     }
 };
 
+// What a pass of worker nWorker shows, compared with the basket as it is now.
+void ExpectShownIsTheBasket(HWND hDlg, int nWorker)
+{
+    SCOPED_TRACE(testing::Message() << "after a pass of thread " << nWorker);
+    std::vector<int> c = BasketCounts();
+    if (nWorker == WORKER_PUSH || nWorker == WORKER_COLOR) {
+        int nW = ItemNumber(hDlg, IDC_BASKET_NUM1), nR = ItemNumber(hDlg, IDC_BASKET_NUM2),
+            nB = ItemNumber(hDlg, IDC_BASKET_NUM3);
+        EXPECT_EQ(std::vector<int>({nW, nR, nB}), c);
+        if (nWorker == WORKER_PUSH) {
+            int nTotal = ItemNumber(hDlg, IDC_BASKET_NUM0);
+            EXPECT_EQ(nW + nR + nB, nTotal) << "right after a push the colours add up to the balls";
+            EXPECT_EQ(nTotal, Occupied());
+        }
+        for (int q = nWorker == WORKER_PUSH ? 0 : 1; q < BASKET_VALUES; q++)
+            EXPECT_EQ(SendMessageA(hProgress[q], PBM_GETPOS, 0, 0), ItemNumber(hDlg, IDC_BASKET_NUM0 + q)) << q;
+    } else {
+        int t = nWorker - WORKER_COUNT1 + 1;
+        EXPECT_EQ(std::vector<int>({ItemNumber(hDlg, CellId(t, 0)), ItemNumber(hDlg, CellId(t, 1)),
+                                    ItemNumber(hDlg, CellId(t, 2))}),
+                  c)
+            << "row " << t;
+    }
+}
+
 TEST_F(Threads, SynchronisedPassesShowOneRealBasketState)
 {
     EXPECT_TRUE(Open([&](HWND hDlg) {
@@ -133,44 +178,27 @@ TEST_F(Threads, SynchronisedPassesShowOneRealBasketState)
         SetPeriods(hDlg, 1);
         WriteLog log;
         log.Attach(hDlg);
-        bool bInPush = false;
-        int nPushChecked = 0, nRowChecked[BASKET_COUNTERS + 1] = {};
-        // While a synchronised pass writes, its thread holds the semaphore: no other pass
-        // can change the basket, so what it shows must be the basket as it is now.
-        log.onWrite = [&](const Write &w) {
-            if (w.nId == IDC_BASKET_BAR0)
-                bInPush = true;
-            if (w.nId == IDC_BASKET_NUM3 && bInPush) {
-                bInPush = false;
-                std::vector<int> c = BasketCounts();
-                int nTotal = ItemNumber(hDlg, IDC_BASKET_NUM0);
-                int nW = ItemNumber(hDlg, IDC_BASKET_NUM1), nR = ItemNumber(hDlg, IDC_BASKET_NUM2),
-                    nB = ItemNumber(hDlg, IDC_BASKET_NUM3);
-                EXPECT_EQ(nW + nR + nB, nTotal) << "right after a push the colours add up to the balls";
-                EXPECT_EQ(nTotal, Occupied());
-                EXPECT_EQ(std::vector<int>({nW, nR, nB}), c);
-                for (int q = 0; q < BASKET_VALUES; q++)
-                    EXPECT_EQ(SendMessageA(hProgress[q], PBM_GETPOS, 0, 0), ItemNumber(hDlg, IDC_BASKET_NUM0 + q));
-                nPushChecked++;
+        CallLog calls;
+        calls.Attach();
+        int nLast = -1;
+        volatile LONG nChecked[BASKET_THREADS] = {};
+        // When a synchronised pass begins, the pass before it has written all it shows and
+        // no other pass can change the basket: what that pass shows must be the basket now.
+        calls.onPassStart = [&](const LibraryCall &c) {
+            if (nLast >= 0) {
+                ExpectShownIsTheBasket(hDlg, nLast);
+                InterlockedIncrement(&nChecked[nLast]);
             }
-            for (int t = 1; t <= BASKET_COUNTERS; t++)
-                if (w.nId == CellId(t, 2)) {
-                    EXPECT_EQ(std::vector<int>({ItemNumber(hDlg, CellId(t, 0)), ItemNumber(hDlg, CellId(t, 1)),
-                                                ItemNumber(hDlg, CellId(t, 2))}),
-                              BasketCounts())
-                        << "row " << t;
-                    nRowChecked[t]++;
-                }
+            nLast = c.nWorker;
         };
         std::set<DWORD> threads = Start(hDlg);
         EXPECT_EQ(threads.size(), 5u);
         EXPECT_TRUE(PumpUntil([&] {
-            return nPushChecked >= 8 && nRowChecked[1] >= 8 && nRowChecked[2] >= 8 && nRowChecked[3] >= 8;
-        }, 15000)) << nPushChecked << " pushes checked";
+            return *std::min_element(nChecked, nChecked + BASKET_THREADS) >= 8;
+        }, 15000)) << nChecked[WORKER_PUSH] << " pushes checked";
+        calls.onPassStart = nullptr;
         StopAndWait(hDlg, threads);
-        log.onWrite = nullptr;
-        std::vector<Pass> passes;
-        EXPECT_TRUE(SplitPasses(log.writes, passes)) << "synchronised passes never overlap";
+        EXPECT_TRUE(PassesOneAtATime(calls.Calls(), log.writes)) << "synchronised passes overlapped";
         ClickButton(hDlg, IDC_BASKET_END);
     }));
     trysynch = 0;
@@ -187,20 +215,25 @@ TEST_F(Threads, FreePassesOverlapSynchronisedOnesDoNot)
             SetSynch(hDlg, bSynch);
             WriteLog log;
             log.Attach(hDlg);
+            CallLog calls;
+            calls.Attach();
             std::set<DWORD> threads = Start(hDlg);
             Sleep(300);
             // the period is 10: nothing but the first passes within a second
             PumpFor(400);
             StopAndWait(hDlg, threads);
-            std::vector<Pass> passes;
-            bool bWhole = SplitPasses(log.writes, passes);
-            if (bSynch) {
-                EXPECT_TRUE(bWhole);
-                EXPECT_EQ(passes.size(), 5u);
-            } else {
-                EXPECT_FALSE(bWhole) << "free passes ran one after the other";
-                EXPECT_EQ(log.writes.size(), 8u + 6u + 3 * 3u) << "one whole pass of each thread";
-            }
+            for (int k = 0; k < BASKET_THREADS; k++)
+                EXPECT_EQ(calls.Counts(k).size(), 1u) << "passes of thread " << k;
+            bool bApart = PassesOneAtATime(calls.Calls(), log.writes);
+            if (bSynch)
+                EXPECT_TRUE(bApart);
+            else
+                EXPECT_FALSE(bApart) << "free passes ran one after the other";
+            // the first passes of an opening write every control of the display
+            std::set<int> written;
+            for (const Write &w : log.writes)
+                written.insert(w.nId);
+            EXPECT_EQ(written.size(), BasketDisplayIds().size());
             ClickButton(hDlg, IDC_BASKET_END);
         }));
     }
@@ -213,22 +246,25 @@ TEST_F(Threads, FullBasketWarningHoldsEverySynchronisedThread)
         SetSynch(hDlg, true);
         SetPeriods(hDlg, 1);
         FillBasket(BASKET_SLOTS);
-        WriteLog log;
-        log.Attach(hDlg);
-        bool bInPush = false, bAfterBox = false, bEmptied = false;
-        log.onWrite = [&](const Write &w) {
-            if (w.nId == IDC_BASKET_BAR0)
-                bInPush = true;
-            if (w.nId == IDC_BASKET_NUM3 && bInPush && bAfterBox && !bEmptied) {
-                bEmptied = true;
-                EXPECT_EQ(Occupied(), 0);
-                for (int q = 0; q < BASKET_VALUES; q++) {
-                    EXPECT_EQ(ItemText(hDlg, IDC_BASKET_NUM0 + q), "0") << q;
-                    EXPECT_EQ(SendMessageA(hProgress[q], PBM_GETPOS, 0, 0), 0) << q;
+        CallLog calls;
+        calls.Attach();
+        int nLast = -1;
+        bool bEmptied = false;
+        // the pass after the push that emptied the basket sees its empty display
+        calls.onPassStart = [&](const LibraryCall &c) {
+            std::vector<LibraryCall> all = calls.Calls();
+            if (nLast == WORKER_PUSH && !bEmptied) {
+                auto it = std::find_if(all.rbegin(), all.rend(), [](const LibraryCall &p) { return p.cOp == 'P'; });
+                if (it != all.rend() && it->nResult == 0) {
+                    bEmptied = true;
+                    EXPECT_EQ(Occupied(), 0);
+                    for (int q = 0; q < BASKET_VALUES; q++) {
+                        EXPECT_EQ(ItemText(hDlg, IDC_BASKET_NUM0 + q), "0") << q;
+                        EXPECT_EQ(SendMessageA(hProgress[q], PBM_GETPOS, 0, 0), 0) << q;
+                    }
                 }
             }
-            if (w.nId == IDC_BASKET_NUM3)
-                bInPush = false;
+            nLast = c.nWorker;
         };
         std::set<DWORD> threads = Start(hDlg);
         ASSERT_TRUE(PumpUntil([] { return WarningBox() != NULL; }, 10000)) << "no warning box";
@@ -238,22 +274,23 @@ TEST_F(Threads, FullBasketWarningHoldsEverySynchronisedThread)
         EXPECT_EQ(box.hOwner, hDlg);
         EXPECT_EQ(box.buttons.size(), 1u);
 
-        size_t nWrites = log.writes.size();
+        size_t nCalls = calls.Calls().size();
         PumpFor(1000);
-        EXPECT_EQ(log.writes.size(), nWrites) << "a thread passed while the warning held the semaphore";
+        EXPECT_EQ(calls.Calls().size(), nCalls) << "a thread passed while the warning held the semaphore";
         EXPECT_EQ(Occupied(), BASKET_SLOTS) << "the basket stays full while the box is up";
 
-        bAfterBox = true;
         CloseMessageBox(hBox);
         EXPECT_TRUE(PumpUntil([&] { return bEmptied; })) << "the pushing thread did not show the empty basket";
         // and every other thread passes again
         EXPECT_TRUE(PumpUntil([&] {
-            size_t nAfter[BASKET_COUNTERS + 1] = {};
-            for (size_t i = nWrites; i < log.writes.size(); i++)
-                for (int t = 1; t <= BASKET_COUNTERS; t++)
-                    nAfter[t] += log.writes[i].nId == CellId(t, 0);
-            return nAfter[1] > 0 && nAfter[2] > 0 && nAfter[3] > 0;
+            for (int k = WORKER_COLOR; k <= WORKER_COUNT3; k++) {
+                std::vector<LibraryCall> counts = calls.Counts(k);
+                if (counts.empty() || counts.back().nSeq < calls.Calls()[nCalls - 1].nSeq)
+                    return false;
+            }
+            return true;
         }, 5000));
+        calls.onPassStart = nullptr;
         StopAndWait(hDlg, threads);
         ClickButton(hDlg, IDC_BASKET_END);
     }));
@@ -267,11 +304,15 @@ TEST_F(Threads, StopEndsEveryThreadAfterItsPassAndTheNumbersStay)
         SetPeriods(hDlg, 1);
         WriteLog log;
         log.Attach(hDlg);
+        CallLog calls;
+        calls.Attach();
         tryexit = 1;
         std::set<DWORD> threads = Start(hDlg);
         EXPECT_EQ(tryexit, 0);
         EXPECT_EQ(threads.size(), 5u);
-        EXPECT_TRUE(PumpUntil([&] { return log.Of(CellId(3, 2)).size() >= 3 && log.Of(IDC_BASKET_NUM0).size() >= 3; }));
+        EXPECT_TRUE(PumpUntil([&] {
+            return calls.Counts(WORKER_COUNT3).size() >= 3 && calls.Counts(WORKER_PUSH).size() >= 3;
+        }));
         ClickButton(hDlg, IDC_BASKET_STOP);
         EXPECT_EQ(tryexit, 1);
         EXPECT_TRUE(PumpUntilEnded(threads, 3000));
@@ -284,18 +325,25 @@ TEST_F(Threads, StopEndsEveryThreadAfterItsPassAndTheNumbersStay)
                 EXPECT_EQ(dwCode, 0u);
             }
         }
-        // every pass that began ran to its end
-        for (int t = 1; t <= BASKET_COUNTERS; t++)
-            EXPECT_EQ(log.Of(CellId(t, 0)).size(), log.Of(CellId(t, 2)).size()) << "row " << t;
-        size_t nPushBars = std::count_if(log.writes.begin(), log.writes.end(),
-                                         [](const Write &w) { return w.nId == IDC_BASKET_BAR0; });
-        EXPECT_EQ(nPushBars, log.Of(IDC_BASKET_NUM0).size());
+        // every pass that began ran to its end: the last count of each row is on show, and
+        // the last push's number of balls
+        for (int k = WORKER_COUNT1; k <= WORKER_COUNT3; k++) {
+            LibraryCall last = calls.Counts(k).back();
+            for (const auto &v : PassValues(last, last))
+                EXPECT_EQ(ItemNumber(hDlg, v.first), v.second) << "control " << v.first;
+        }
+        std::vector<LibraryCall> all = calls.Calls();
+        auto push = std::find_if(all.rbegin(), all.rend(), [](const LibraryCall &c) { return c.cOp == 'P'; });
+        ASSERT_NE(push, all.rend());
+        EXPECT_EQ(ItemNumber(hDlg, IDC_BASKET_NUM0), push->nResult);
+        EXPECT_EQ(SendMessageA(hProgress[0], PBM_GETPOS, 0, 0), push->nResult);
         std::vector<std::string> shown;
         for (HWND h : ChildWindows(hDlg))
             shown.push_back(WindowText(h));
-        size_t nWrites = log.writes.size();
+        size_t nWrites = log.writes.size(), nCalls = calls.Calls().size();
         PumpFor(400);
         EXPECT_EQ(log.writes.size(), nWrites);
+        EXPECT_EQ(calls.Calls().size(), nCalls);
         std::vector<std::string> later;
         for (HWND h : ChildWindows(hDlg))
             later.push_back(WindowText(h));
@@ -310,10 +358,15 @@ TEST_F(Threads, StopReachesAThreadWaitingOutALongPeriod)
     EXPECT_TRUE(Open([&](HWND hDlg) {
         SetSynch(hDlg, false);
         SetPeriods(hDlg, PERIOD_MAX);
-        WriteLog log;
-        log.Attach(hDlg);
+        CallLog calls;
+        calls.Attach();
         std::set<DWORD> threads = Start(hDlg);
-        EXPECT_TRUE(PumpUntil([&] { return log.writes.size() == 8u + 6u + 3 * 3u; }, 2000)) << "first passes at once";
+        EXPECT_TRUE(PumpUntil([&] {
+            for (int k = 0; k < BASKET_THREADS; k++)
+                if (calls.Counts(k).empty())
+                    return false;
+            return true;
+        }, 2000)) << "first passes at once";
         PumpFor(200);
         DWORD dwStop = GetTickCount();
         ClickButton(hDlg, IDC_BASKET_STOP);
@@ -327,8 +380,8 @@ TEST_F(Threads, StartTwiceRunsTwoSets)
 {
     EXPECT_TRUE(Open([&](HWND hDlg) {
         SetSynch(hDlg, false);
-        WriteLog log;
-        log.Attach(hDlg);
+        CallLog calls;
+        calls.Attach();
         std::set<DWORD> first = Start(hDlg);
         std::set<DWORD> second = Start(hDlg);
         EXPECT_EQ(first.size(), 5u);
@@ -339,9 +392,10 @@ TEST_F(Threads, StartTwiceRunsTwoSets)
         // the period is 10: each set's first pass, nothing more within the second
         PumpFor(600);
         EXPECT_EQ(ThreadsRunning(all), 10);
-        for (int t = 1; t <= BASKET_COUNTERS; t++)
-            EXPECT_EQ(log.Of(CellId(t, 0)).size(), 2u) << "row " << t;
-        EXPECT_EQ(log.Of(IDC_BASKET_NUM0).size(), 2u);
+        for (int k = 0; k < BASKET_THREADS; k++) {
+            EXPECT_EQ(calls.Counts(k, &first).size(), 1u) << "thread " << k << " of the first set";
+            EXPECT_EQ(calls.Counts(k, &second).size(), 1u) << "thread " << k << " of the second set";
+        }
         StopAndWait(hDlg, all);
         ClickButton(hDlg, IDC_BASKET_END);
     }));
@@ -357,12 +411,12 @@ TEST_F(Threads, PassScheduleAtPeriodsOneAndTen)
         EXPECT_TRUE(Open([&](HWND hDlg) {
             SetSynch(hDlg, false);
             SetPeriods(hDlg, c.nPeriod);
-            WriteLog log;
-            log.Attach(hDlg);
+            CallLog calls;
+            calls.Attach();
             DWORD dwClick = GetTickCount();
             std::set<DWORD> threads = Start(hDlg);
             // after the first passes, the threads' processor time over a second of waiting
-            ASSERT_TRUE(PumpUntil([&] { return log.Of(CellId(3, 2)).size() >= 1; }, 2000));
+            ASSERT_TRUE(PumpUntil([&] { return calls.Counts(WORKER_COUNT3).size() >= 1; }, 2000));
             ULONGLONG nCpuBefore = 0, nCpuAfter = 0;
             auto ThreadsCpu = [&] {
                 ULONGLONG n = 0;
@@ -380,8 +434,8 @@ TEST_F(Threads, PassScheduleAtPeriodsOneAndTen)
             nCpuBefore = ThreadsCpu();
             DWORD dwCpuStart = GetTickCount();
             EXPECT_TRUE(PumpUntil([&] {
-                for (int t = 1; t <= BASKET_COUNTERS; t++)
-                    if (log.Of(CellId(t, 2)).size() < c.nPasses)
+                for (int k = WORKER_COUNT1; k <= WORKER_COUNT3; k++)
+                    if (calls.Counts(k).size() < c.nPasses)
                         return false;
                 return true;
             }, 20000));
@@ -392,28 +446,125 @@ TEST_F(Threads, PassScheduleAtPeriodsOneAndTen)
             EXPECT_LT((nCpuAfter - nCpuBefore) / 10000, 50u + dwWall / 20)
                 << "five threads used " << (nCpuAfter - nCpuBefore) / 10000 << " ms of processor in " << dwWall << " ms";
 
-            for (int t = 1; t <= BASKET_COUNTERS; t++) {
-                SCOPED_TRACE(testing::Message() << "row " << t);
-                std::vector<Write> starts = log.Of(CellId(t, 0)), ends = log.Of(CellId(t, 2));
-                ASSERT_GE(starts.size(), c.nPasses);
-                EXPECT_LT(starts[0].dwTick - dwClick, 300u) << "the first pass comes at once";
-                std::vector<DWORD> gaps;
-                for (size_t k = 1; k < c.nPasses; k++)
-                    gaps.push_back(starts[k].dwTick - ends[k - 1].dwTick);
-                // measured from the end of one pass to the start of the next
+            for (int k = WORKER_COUNT1; k <= WORKER_COUNT3; k++) {
+                SCOPED_TRACE(testing::Message() << "counting thread " << k - WORKER_COUNT1 + 1);
+                std::vector<DWORD> passes = calls.Passes(k);
+                ASSERT_GE(passes.size(), c.nPasses);
+                EXPECT_LT(passes[0] - dwClick, 300u) << "the first pass comes at once";
+                passes.resize(c.nPasses);
+                // a counting pass begins with its count: from one to the next lie the rest of
+                // the pass, its writes, and the period measured from its end
+                std::vector<DWORD> gaps = Gaps(passes);
                 for (DWORD g : gaps) {
                     EXPECT_GT(g, dwPeriodMs) << "a pass came before its period was over";
                     EXPECT_LT(g, dwPeriodMs + 250) << "a pass came late";
                 }
-                std::sort(gaps.begin(), gaps.end());
-                EXPECT_LT(gaps[gaps.size() / 2], dwPeriodMs + 40) << "median gap";
+                EXPECT_LT(Median(gaps), dwPeriodMs + 40) << "median gap";
             }
             ClickButton(hDlg, IDC_BASKET_END);
         }));
     }
 }
 
-// Each thread takes the period of its own field, read when "Старт" is pressed.
+// A pass sends a control only a value it does not show yet, and every value that changes
+// reaches its control, in the order the passes computed them; each opening writes every
+// control once, whatever the last opening left in it.
+TEST_F(Threads, OnlyChangedValuesAreSentAndAllOfThemInOrder)
+{
+    for (int nOpening = 0; nOpening < 2; nOpening++) {
+        SCOPED_TRACE(testing::Message() << "opening " << nOpening + 1);
+        EXPECT_TRUE(Open([&](HWND hDlg) {
+            SetSynch(hDlg, true);
+            SetPeriods(hDlg, 1);
+            WriteLog log;
+            log.Attach(hDlg);
+            CallLog calls;
+            calls.Attach();
+            std::set<DWORD> threads = Start(hDlg);
+            EXPECT_TRUE(PumpUntil([&] { return calls.Counts(WORKER_PUSH).size() >= 12; }, 10000));
+            StopAndWait(hDlg, threads);
+            ASSERT_TRUE(PassesOneAtATime(calls.Calls(), log.writes));
+
+            // the passes in their order, each with what it computed: what must have been sent
+            std::vector<LibraryCall> line = calls.Calls();
+            std::sort(line.begin(), line.end(), [](const LibraryCall &a, const LibraryCall &b) { return a.nSeq < b.nSeq; });
+            std::map<int, std::vector<int>> sent;
+            std::map<int, int> shown;
+            for (size_t k = 0; k < line.size(); k++) {
+                if (line[k].cOp != 'C')
+                    continue;
+                const LibraryCall &op = PassStart(line[k]) || k == 0 ? line[k] : line[k - 1];
+                for (const auto &v : PassValues(op, line[k]))
+                    if (!shown.count(v.first) || shown[v.first] != v.second) {
+                        sent[v.first].push_back(v.second);
+                        shown[v.first] = v.second;
+                    }
+            }
+            size_t nSent = 0, nComputed = 0;
+            for (int id : BasketDisplayIds()) {
+                std::vector<int> written;
+                for (const Write &w : log.Of(id, IsBar(id)))
+                    written.push_back(w.nValue);
+                EXPECT_EQ(written, sent[id]) << "control " << id;
+                nSent += written.size();
+            }
+            for (const LibraryCall &c : line)
+                nComputed += c.cOp == 'C' ? WorkerControls(c.nWorker).size() : 0;
+            std::printf("opening %d: %zu values computed, %zu sent\n", nOpening + 1, nComputed, nSent);
+            ClickButton(hDlg, IDC_BASKET_END);
+        }));
+    }
+    trysynch = 0;
+}
+
+// Free passes of the pushing and the colouring thread write the colour rows side by side:
+// no control is ever sent the value it shows, and the rows of one thread get its values in
+// its order.
+TEST_F(Threads, FreePassesSendNoValueTwiceAndEachRowInItsOrder)
+{
+    EXPECT_TRUE(Open([&](HWND hDlg) {
+        SetSynch(hDlg, false);
+        SetPeriods(hDlg, 1);
+        WriteLog log;
+        log.Attach(hDlg);
+        CallLog calls;
+        calls.Attach();
+        std::set<DWORD> threads = Start(hDlg);
+        EXPECT_TRUE(PumpUntil([&] { return calls.Counts(WORKER_COLOR).size() >= 15; }, 10000));
+        StopAndWait(hDlg, threads);
+        for (int id : BasketDisplayIds()) {
+            std::vector<Write> w = log.Of(id, IsBar(id));
+            for (size_t k = 1; k < w.size(); k++)
+                EXPECT_NE(w[k].nValue, w[k - 1].nValue) << "control " << id << " was sent the value it showed";
+        }
+        // the rows and the number of balls have one writer each
+        std::vector<LibraryCall> line = calls.Calls();
+        std::sort(line.begin(), line.end(), [](const LibraryCall &a, const LibraryCall &b) { return a.nSeq < b.nSeq; });
+        std::map<int, std::vector<int>> sent;
+        std::map<int, int> shown;
+        std::map<DWORD, LibraryCall> lastPush;
+        for (const LibraryCall &c : line) {
+            if (c.cOp == 'P')
+                lastPush[c.dwThread] = c;
+            if (c.cOp != 'C' || c.nWorker == WORKER_COLOR)
+                continue;
+            for (const auto &v : PassValues(c.nWorker == WORKER_PUSH ? lastPush[c.dwThread] : c, c))
+                if ((v.first == IDC_BASKET_NUM0 || v.first == IDC_BASKET_BAR0 || c.nWorker >= WORKER_COUNT1) &&
+                    (!shown.count(v.first) || shown[v.first] != v.second)) {
+                    sent[v.first].push_back(v.second);
+                    shown[v.first] = v.second;
+                }
+        }
+        for (const auto &e : sent) {
+            std::vector<int> written;
+            for (const Write &w : log.Of(e.first, IsBar(e.first)))
+                written.push_back(w.nValue);
+            EXPECT_EQ(written, e.second) << "control " << e.first;
+        }
+        ClickButton(hDlg, IDC_BASKET_END);
+    }));
+}
+
 TEST_F(Threads, EachThreadPassesAtThePeriodOfItsOwnField)
 {
     const int nPeriods[BASKET_THREADS] = {2, 3, 1, 4, 6};

@@ -14,6 +14,65 @@ PUSHBALLPROC PUSHBALL;
 COLORBALLPROC COLORBALL;
 COUNTBALLPROC COUNTBALL;
 
+/* What each control of the display shows, so that a pass sends only the values that change:
+   under Wine a repainted bar or number costs far more than the comparison, and about half of
+   the values repeat. The comparison and the write go under the control's own lock, so that
+   two threads writing one control (the pushing and the colouring thread share the colour
+   rows) never leave it showing another value than the one noted. A note made for another
+   opening of the dialog does not count: each opening writes every control once. Only the
+   worker threads take these locks, and the dialog's thread, which carries out the writes,
+   never waits for one. */
+struct SHOWN {
+    CRITICAL_SECTION cs;
+    LONG nOpening;
+    int nValue;
+};
+static SHOWN ShownBar[BASKET_VALUES], ShownNumber[BASKET_VALUES], ShownCell[BASKET_COUNTERS][BASKET_COUNTERS];
+static volatile LONG nDisplayOpening;
+
+void BasketDisplayNew(void)
+{
+    static BOOL bReady;
+    if (!bReady) {
+        for (int q = 0; q < BASKET_VALUES; q++) {
+            InitializeCriticalSection(&ShownBar[q].cs);
+            InitializeCriticalSection(&ShownNumber[q].cs);
+        }
+        for (int t = 0; t < BASKET_COUNTERS; t++)
+            for (int c = 0; c < BASKET_COUNTERS; c++)
+                InitializeCriticalSection(&ShownCell[t][c].cs);
+        bReady = TRUE;
+    }
+    InterlockedIncrement(&nDisplayOpening);
+}
+
+static void ShowBar(int q, int nValue)
+{
+    SHOWN *p = &ShownBar[q];
+    EnterCriticalSection(&p->cs);
+    LONG nOpening = nDisplayOpening;
+    if (p->nOpening != nOpening || p->nValue != nValue) {
+        SendMessageA(hProgress[q], PBM_SETPOS, nValue, 0);
+        p->nOpening = nOpening;
+        p->nValue = nValue;
+    }
+    LeaveCriticalSection(&p->cs);
+}
+
+static void ShowNumber(SHOWN *p, int nId, int nValue)
+{
+    char lpstr[12];   /* any int, should a library return one out of range */
+    EnterCriticalSection(&p->cs);
+    LONG nOpening = nDisplayOpening;
+    if (p->nOpening != nOpening || p->nValue != nValue) {
+        sprintf(lpstr, "%d", nValue);
+        SendDlgItemMessageA(hGlobalDlg, nId, WM_SETTEXT, 0, (LPARAM)lpstr);
+        p->nOpening = nOpening;
+        p->nValue = nValue;
+    }
+    LeaveCriticalSection(&p->cs);
+}
+
 /* The event is reset before the flag is cleared, so that a thread never finds it set
    while the flag says go on, which would turn its wait into a spin. */
 void BasketGo(void)
@@ -30,23 +89,18 @@ void BasketStop(void)
 
 static void ShowValues(int nThread, int nA[BASKET_VALUES])
 {
-    char lpstr[12];   /* any int, should a library return one out of range */
     int q;
     switch (nThread) {
     case THREAD_PUSH:
     case THREAD_COLOR:
         for (q = nThread == THREAD_PUSH ? 0 : 1; q < BASKET_VALUES; q++) {
-            SendMessageA(hProgress[q], PBM_SETPOS, nA[q], 0);
-            sprintf(lpstr, "%d", nA[q]);
-            SendDlgItemMessageA(hGlobalDlg, IDC_BASKET_NUM0 + q, WM_SETTEXT, 0, (LPARAM)lpstr);
+            ShowBar(q, nA[q]);
+            ShowNumber(&ShownNumber[q], IDC_BASKET_NUM0 + q, nA[q]);
         }
         break;
     default:
-        for (q = 1; q < BASKET_VALUES; q++) {
-            sprintf(lpstr, "%d", nA[q]);
-            SendDlgItemMessageA(hGlobalDlg, CellId(nThread - THREAD_COUNT1 + 1, q - 1), WM_SETTEXT, 0,
-                                (LPARAM)lpstr);
-        }
+        for (q = 1; q < BASKET_VALUES; q++)
+            ShowNumber(&ShownCell[nThread - THREAD_COUNT1][q - 1], CellId(nThread - THREAD_COUNT1 + 1, q - 1), nA[q]);
         break;
     }
 }

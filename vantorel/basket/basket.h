@@ -49,6 +49,10 @@ DWORD WINAPI ThreadCount1(LPVOID lpParameter);
 DWORD WINAPI ThreadCount2(LPVOID lpParameter);
 DWORD WINAPI ThreadCount3(LPVOID lpParameter);
 
+/* A new opening of the dialog: its controls show the template's values, not what the
+   threads wrote into the last one */
+void BasketDisplayNew(void);
+
 /* Stop flag and wake-up event together */
 void BasketStop(void);
 void BasketGo(void);

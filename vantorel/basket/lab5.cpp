@@ -179,6 +179,7 @@ static void DialogSetUp(HWND hDlg)
     }
     if (!hBasketWake)
         hBasketWake = CreateEventA(NULL, TRUE, FALSE, NULL);
+    BasketDisplayNew();
     LibraryBind();
 }
 
