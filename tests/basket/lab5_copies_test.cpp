@@ -28,14 +28,17 @@ TEST_F(Copies, SynchronisedPassesWaitWhileTheOtherCopyHoldsTheSemaphore)
         SetPeriods(hDlg, 1);
         WriteLog log;
         log.Attach(hDlg);
+        CallLog calls;
+        calls.Attach();
         std::set<DWORD> threads = Start(hDlg);
         PumpFor(1500);
-        EXPECT_TRUE(log.writes.empty()) << "a synchronised pass ran while the other copy held the semaphore";
+        EXPECT_TRUE(calls.Calls().empty()) << "a synchronised pass ran while the other copy held the semaphore";
+        EXPECT_TRUE(log.writes.empty());
         EXPECT_EQ(ThreadsRunning(threads), 5);
 
         CloseMessageBox(hOtherBox);
         EXPECT_TRUE(PumpUntil([&] {
-            return log.Of(IDC_BASKET_NUM0).size() >= 2 && log.Of(CellId(1, 2)).size() >= 2;
+            return calls.Counts(WORKER_PUSH).size() >= 2 && calls.Counts(WORKER_COUNT1).size() >= 2;
         }, 5000)) << "the passes did not go on once the other copy let the semaphore go";
         StopAndWait(hDlg, threads);
         // the close box, not "Конец", which would keep the library loaded for good

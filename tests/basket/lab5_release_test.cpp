@@ -37,18 +37,18 @@ TEST_F(Release, CloseBoxWhileAThreadIsHeldInTheWarningBox)
 {
     trysynch = 0;
     std::set<DWORD> threads;
-    WriteLog log;
     DWORD dwCloseTook = 0;
     EXPECT_TRUE(Open([&](HWND hDlg) {
         SetPeriods(hDlg, 1);
         FillBasket(BASKET_SLOTS);
-        log.Attach(hDlg);
+        CallLog calls;
+        calls.Attach();
         threads = Start(hDlg);
         ASSERT_TRUE(PumpUntil([] { return WarningBox() != NULL; })) << "no warning box";
         // the other threads go on, and this thread carries out what they write
-        size_t nRow = log.Of(CellId(1, 2)).size();
-        EXPECT_TRUE(PumpUntil([&] { return log.Of(CellId(1, 2)).size() >= nRow + 3; }))
-            << "the dialog's thread stopped serving the threads";
+        size_t nRow = calls.Counts(WORKER_COUNT1).size();
+        EXPECT_TRUE(PumpUntil([&] { return calls.Counts(WORKER_COUNT1).size() >= nRow + 3; }))
+            << "the threads stopped while one was held in the warning box";
         DWORD dwClose = GetTickCount();
         SendMessageA(hDlg, WM_CLOSE, 0, 0);
         dwCloseTook = GetTickCount() - dwClose;
