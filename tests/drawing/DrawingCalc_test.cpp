@@ -69,16 +69,16 @@ TEST(Random, BoundRule)
 
 TEST(Figures, FirstTickOfARunAtTheMaximisedSize)
 {
-    // 1024 x 734 client: the drawing band is 690 high. Brush colour, pen colour, then the
+    // 1024 x 730 client: the drawing band is 686 high. Brush colour, pen colour, then the
     // rectangle, the pie and the rounded rectangle, x and y in turn.
     unsigned long long qwState = RANDOM_START;
     FIGURES f;
-    FiguresChoose(&qwState, 1024, 690, &f);
+    FiguresChoose(&qwState, 1024, 686, &f);
     EXPECT_EQ(f.crBrush, RGB(66, 13, 243));
     EXPECT_EQ(f.crPen, RGB(63, 163, 136));
-    const int pRect[] = {228, 588, 202, 416};
-    const int pPie[] = {713, 601, 109, 410, 737, 146, 306, 223};
-    const int pRound[] = {362, 273, 833, 711, 709, 520};
+    const int pRect[] = {228, 428, 202, 316};
+    const int pPie[] = {713, 69, 109, 496, 737, 612, 306, 285};
+    const int pRound[] = {362, 403, 833, 309, 709, 28};
     for (int k = 0; k < 4; k++)
         EXPECT_EQ(f.pRect[k], pRect[k]) << k;
     for (int k = 0; k < 8; k++)
@@ -264,6 +264,31 @@ TEST(Wheel, TooNarrowAClientShakesItOnTheSpot)
         WheelMove(&w, &r);
         ASSERT_GE(w.nDiff, 0);
         ASSERT_LE(w.nDiff, 2);
+    }
+}
+
+// ---- The maximised dialog ----
+
+TEST(Maximised, FrameJustOffEachEdgeOfTheWorkArea)
+{
+    struct {
+        const char *cCase;
+        RECT rWork;
+        int cxFrame, cyFrame;
+        RECT rMax;
+    } cases[] = {
+        {"the test desktop", {0, 0, 1024, 768}, 4, 4, {-4, -4, 1028, 772}},
+        {"a taskbar along the bottom", {0, 0, 1280, 994}, 4, 4, {-4, -4, 1284, 998}},
+        {"a taskbar along the top", {0, 30, 1280, 1024}, 4, 4, {-4, 26, 1284, 1028}},
+        {"a taskbar on the left", {62, 0, 1920, 1080}, 8, 8, {54, -8, 1928, 1088}},
+        {"frames of two thicknesses", {0, 0, 800, 600}, 3, 5, {-3, -5, 803, 605}},
+    };
+    for (auto c : cases) {
+        RECT r = MaximisedRect(&c.rWork, c.cxFrame, c.cyFrame);
+        EXPECT_EQ(r.left, c.rMax.left) << c.cCase;
+        EXPECT_EQ(r.top, c.rMax.top) << c.cCase;
+        EXPECT_EQ(r.right, c.rMax.right) << c.cCase;
+        EXPECT_EQ(r.bottom, c.rMax.bottom) << c.cCase;
     }
 }
 

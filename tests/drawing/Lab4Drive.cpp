@@ -87,6 +87,21 @@ RECT ClientRect(HWND hWnd)
     return r;
 }
 
+RECT WindowRect(HWND hWnd)
+{
+    RECT r;
+    GetWindowRect(hWnd, &r);
+    return r;
+}
+
+RECT MaximisedPlace()
+{
+    RECT r;
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &r, 0);
+    InflateRect(&r, GetSystemMetrics(SM_CXSIZEFRAME), GetSystemMetrics(SM_CYSIZEFRAME));
+    return r;
+}
+
 FIGURES NextFigures(HWND hDlg, unsigned long long qwState)
 {
     RECT r = ClientRect(hDlg);
@@ -122,18 +137,18 @@ static void ShotToDib(const Shot &shot, void *pBits)
         p[k] = (GetRValue(shot.px[k]) << 16) | (GetGValue(shot.px[k]) << 8) | GetBValue(shot.px[k]);
 }
 
-Shot ShotTake(HWND hWnd)
+// hWnd's client area, or the screen for NULL, from r's top left corner
+static Shot ShotOf(HWND hWnd, const RECT &r)
 {
     Shot shot;
-    RECT r = ClientRect(hWnd);
-    shot.nWidth = r.right;
-    shot.nHeight = r.bottom;
+    shot.nWidth = r.right - r.left;
+    shot.nHeight = r.bottom - r.top;
     void *pBits = NULL;
     HBITMAP hBitmap = DibMake(shot.nWidth, shot.nHeight, &pBits);
     HDC hWindow = GetDC(hWnd);
     HDC hMem = CreateCompatibleDC(hWindow);
     HGDIOBJ hOld = SelectObject(hMem, hBitmap);
-    BitBlt(hMem, 0, 0, shot.nWidth, shot.nHeight, hWindow, 0, 0, SRCCOPY);
+    BitBlt(hMem, 0, 0, shot.nWidth, shot.nHeight, hWindow, r.left, r.top, SRCCOPY);
     GdiFlush();
     DibToShot(pBits, shot);
     SelectObject(hMem, hOld);
@@ -141,6 +156,16 @@ Shot ShotTake(HWND hWnd)
     ReleaseDC(hWnd, hWindow);
     DeleteObject(hBitmap);
     return shot;
+}
+
+Shot ShotTake(HWND hWnd)
+{
+    return ShotOf(hWnd, ClientRect(hWnd));
+}
+
+Shot ScreenTake(const RECT &r)
+{
+    return ShotOf(NULL, r);
 }
 
 Shot ShotRender(const Shot &from, const std::function<void(HDC)> &draw)

@@ -40,6 +40,10 @@ void Command(HWND hDlg, int nCommand);
 // Client coordinates of the figures of a tick as the dialog computes them.
 FIGURES NextFigures(HWND hDlg, unsigned long long qwState);
 RECT ClientRect(HWND hWnd);
+RECT WindowRect(HWND hWnd);
+// Where Windows maximises a window with a sizing frame: the frame just off each edge of the
+// work area, the caption on its top row.
+RECT MaximisedPlace();
 
 // The client area as pixels (COLORREF, red in the low byte).
 struct Shot {
@@ -48,6 +52,8 @@ struct Shot {
     COLORREF At(int x, int y) const { return px[(size_t)y * nWidth + x]; }
 };
 Shot ShotTake(HWND hWnd);
+// A part of the screen as it shows it, in screen coordinates.
+Shot ScreenTake(const RECT &r);
 // The platform draws onto a copy of a shot: the oracle for what the screen should show.
 Shot ShotRender(const Shot &from, const std::function<void(HDC)> &draw);
 // Writes a shot as a BMP into the build's artifacts folder; returns the path.

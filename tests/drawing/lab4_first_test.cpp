@@ -20,13 +20,13 @@ TEST_F(Lab4, FirstTickOfTheRunDrawsFromTheFixedStart)
         EXPECT_EQ(watch.Of(Made::PEN)[0].lp.lopnColor, RGB(63, 163, 136));
         EXPECT_EQ(f.crBrush, RGB(66, 13, 243));
         EXPECT_EQ(TicksSince(RANDOM_START), 1);
+        // the maximised size on the 1024 x 768 test desktop: the figures of the calculation's own test
         RECT r = ClientRect(hDlg);
-        if (r.right == 1024 && r.bottom == 734) {
-            // the maximised size on the test desktop: the figures of the calculation's own test
-            EXPECT_EQ(f.pRect[0], 228);
-            EXPECT_EQ(f.pRect[1], 588);
-            EXPECT_EQ(f.pRound[5], 520);
-        }
+        EXPECT_EQ(r.right, 1024);
+        EXPECT_EQ(r.bottom, 730);
+        EXPECT_EQ(f.pRect[0], 228);
+        EXPECT_EQ(f.pRect[1], 428);
+        EXPECT_EQ(f.pRound[5], 28);
     });
 }
 

@@ -2,6 +2,7 @@
 // the circle and by polygons, the fills and lines as the platform draws them, the playback.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include "Lab4Drive.h"
 
 namespace {
@@ -42,6 +43,59 @@ void BandScribble(HWND hDlg)
 struct WheelAt {
     int nTick, nDiff, nXDiff, nYDiff;
 };
+
+// ---- The caption ----
+
+bool Between(int v, int a, int b)
+{
+    return v >= std::min(a, b) && v <= std::max(a, b);
+}
+
+// A colour of the caption's gradient, active or not.
+bool CaptionColour(COLORREF c)
+{
+    for (auto pair : {std::make_pair(COLOR_ACTIVECAPTION, COLOR_GRADIENTACTIVECAPTION),
+                      std::make_pair(COLOR_INACTIVECAPTION, COLOR_GRADIENTINACTIVECAPTION)}) {
+        COLORREF a = GetSysColor(pair.first), b = GetSysColor(pair.second);
+        if (Between(GetRValue(c), GetRValue(a), GetRValue(b)) && Between(GetGValue(c), GetGValue(a), GetGValue(b)) &&
+            Between(GetBValue(c), GetBValue(a), GetBValue(b)))
+            return true;
+    }
+    return false;
+}
+
+int CountOf(const Shot &s, const RECT &r, const std::function<bool(COLORREF)> &is)
+{
+    int n = 0;
+    for (int y = r.top; y < r.bottom; y++)
+        for (int x = r.left; x < r.right; x++)
+            n += is(s.At(x, y));
+    return n;
+}
+
+TEST_F(Lab4, MaximisedItsCaptionIsTheScreensTopRow)
+{
+    Open([&](HWND hDlg) {
+        int cxScreen = GetSystemMetrics(SM_CXSCREEN), cyCaption = GetSystemMetrics(SM_CYCAPTION);
+        RECT rTop = {0, 0, cxScreen, cyCaption};
+        RECT rRow = {0, 0, cxScreen, 1};
+        Shot s;
+        bool bDrawn = PumpUntil([&] {
+            s = ScreenTake(rTop);
+            return CountOf(s, rRow, CaptionColour) == cxScreen;
+        }, 5000);
+        ShotSave(s, "lab4-caption");
+        EXPECT_TRUE(bDrawn) << CountOf(s, rRow, CaptionColour) << " of the " << cxScreen
+                            << " pixels of the screen's top row in the caption's colours";
+        // its text on the left half, and the three boxes at the right end with their faces
+        RECT rText = {cxScreen / 16, 1, cxScreen / 2, cyCaption - 1};
+        COLORREF crText = GetSysColor(GetForegroundWindow() == hDlg ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT);
+        EXPECT_GT(CountOf(s, rText, [&](COLORREF c) { return c == crText; }), 40) << "the caption's text";
+        RECT rBoxes = {cxScreen - 3 * GetSystemMetrics(SM_CXSIZE) - 4, 2, cxScreen - 2, cyCaption - 2};
+        EXPECT_GT(CountOf(s, rBoxes, [](COLORREF c) { return c == GetSysColor(COLOR_BTNFACE); }), 150)
+            << "the minimise, restore and close boxes";
+    });
+}
 
 TEST_F(Lab4, WheelRollsAsTheTicksSay)
 {

@@ -37,6 +37,30 @@ TEST(Lab4Resources, MenuTwelveByPosition)
     DestroyMenu(hMenu);
 }
 
+// Maximised as Windows maximises: only the sizing frame off the screen, the caption with its
+// system-menu icon and its close box on the screen's top rows.
+void ExpectMaximisedPlace(HWND hDlg, const char *cWhen)
+{
+    RECT r = WindowRect(hDlg), rMax = MaximisedPlace();
+    EXPECT_EQ(r.left, rMax.left) << cWhen;
+    EXPECT_EQ(r.top, rMax.top) << cWhen;
+    EXPECT_EQ(r.right, rMax.right) << cWhen;
+    EXPECT_EQ(r.bottom, rMax.bottom) << cWhen;
+    EXPECT_EQ(r.top, -GetSystemMetrics(SM_CYSIZEFRAME)) << "the test desktop has no taskbar, " << cWhen;
+    int cxButton = GetSystemMetrics(SM_CXSIZE), yCaption = GetSystemMetrics(SM_CYCAPTION) / 2;
+    const struct {
+        int x, y;
+        LRESULT lHit;
+    } hits[] = {
+        {GetSystemMetrics(SM_CXSCREEN) / 2, yCaption, HTCAPTION},
+        {GetSystemMetrics(SM_CXSCREEN) - 2 - cxButton / 2, yCaption, HTCLOSE},
+        {2 + cxButton / 2, yCaption, HTSYSMENU},
+    };
+    for (auto h : hits)
+        EXPECT_EQ(SendMessageA(hDlg, WM_NCHITTEST, 0, MAKELPARAM(h.x, h.y)), h.lHit)
+            << "at " << h.x << "," << h.y << ", " << cWhen;
+}
+
 TEST_F(Lab4, OpensMaximisedWithToolbarStatusBarAndMarks)
 {
     bool bDriven = Open([&](HWND hDlg) {
@@ -53,6 +77,7 @@ TEST_F(Lab4, OpensMaximisedWithToolbarStatusBarAndMarks)
         // maximised on the desktop: the client is as wide as the screen
         RECT rClient = ClientRect(hDlg);
         EXPECT_EQ(rClient.right, GetSystemMetrics(SM_CXSCREEN));
+        ExpectMaximisedPlace(hDlg, "opened");
 
         HWND hToolBar = GetDlgItem(hDlg, IDC_LAB4_TOOLBAR);
         ASSERT_TRUE(hToolBar);
@@ -115,6 +140,7 @@ void CALLBACK IdleCheck(HWND, UINT, UINT_PTR idEvent, DWORD)
         return;
     bIdleZoomed = IsZoomed(hIdleDialog);
     lIdleWidth = ClientRect(hIdleDialog).right;
+    ExpectMaximisedPlace(hIdleDialog, "after its own loop restored it");
     nIdleTicks = TicksSince(qwIdleFrom);
     SendMessageA(hIdleDialog, WM_CLOSE, 0, 0);
 }
@@ -145,6 +171,7 @@ TEST_F(Lab4, UserCanStillRestoreAndMaximiseIt)
         PumpFor(100);
         EXPECT_TRUE(IsZoomed(hDlg));
         EXPECT_EQ(ClientRect(hDlg).right, GetSystemMetrics(SM_CXSCREEN));
+        ExpectMaximisedPlace(hDlg, "maximised by the user");
     });
 }
 

@@ -92,6 +92,12 @@ void WheelMove(WHEEL *pWheel, const RECT *rClient)
     pWheel->nDiff += pWheel->ni;
 }
 
+RECT MaximisedRect(const RECT *rWork, int cxFrame, int cyFrame)
+{
+    RECT rMax = {rWork->left - cxFrame, rWork->top - cyFrame, rWork->right + cxFrame, rWork->bottom + cyFrame};
+    return rMax;
+}
+
 RECT CircleBox(const RECT *rClient)
 {
     int y = ((rClient->bottom - nYSBar) - (rClient->top + nYTBar)) / 2;

@@ -57,6 +57,11 @@ void WheelStart(WHEEL *pWheel);
 /* After the wheel is drawn: the spoke's end moves, then the wheel, bouncing off the edges of rClient */
 void WheelMove(WHEEL *pWheel, const RECT *rClient);
 
+/* ---- The maximised dialog ---- */
+/* Where Windows puts a maximised window that has a sizing frame: over the work area, with the
+   frame just off each of its edges and the caption on its top row */
+RECT MaximisedRect(const RECT *rWork, int cxFrame, int cyFrame);
+
 /* ---- Clipping shapes and playback ---- */
 const int POINTS_SLOTS = 256;
 const int POLY_MAX_POINTS = 255;       /* of the 256 slots only 255 become vertices */

@@ -297,6 +297,23 @@ static void Lab4Size(HWND hDlg, WPARAM wParam, LPARAM lParam)
     }
 }
 
+/* Wine counts the menu bar of a popup window into its frame and maximises the dialog with its
+   caption above the screen; Windows leaves only the sizing frame off each edge of the work area.
+   These values speak of the primary monitor, as the system's own do. */
+static void Lab4MaxInfo(MINMAXINFO *pInfo)
+{
+    MONITORINFO mi;
+    mi.cbSize = sizeof mi;
+    POINT pOrigin = {0, 0};
+    if (!GetMonitorInfoA(MonitorFromPoint(pOrigin, MONITOR_DEFAULTTOPRIMARY), &mi))
+        return;
+    RECT rMax = MaximisedRect(&mi.rcWork, GetSystemMetrics(SM_CXSIZEFRAME), GetSystemMetrics(SM_CYSIZEFRAME));
+    pInfo->ptMaxPosition.x = rMax.left;
+    pInfo->ptMaxPosition.y = rMax.top;
+    pInfo->ptMaxSize.x = rMax.right - rMax.left;
+    pInfo->ptMaxSize.y = rMax.bottom - rMax.top;
+}
+
 static void Lab4Close(HWND hDlg)
 {
     bMaxWatch = 0;
@@ -339,6 +356,7 @@ INT_PTR CALLBACK lab4(HWND hDlg, UINT Message, WPARAM wParam, LPARAM lParam)
     switch (Message) {
     case WM_INITDIALOG:  Lab4Open(hDlg); return TRUE;
     case WM_SIZE:        Lab4Size(hDlg, wParam, lParam); return FALSE;
+    case WM_GETMINMAXINFO: Lab4MaxInfo((MINMAXINFO *)lParam); return TRUE;
     case WM_TIMER:       Lab4Tick(); return TRUE;
     case WM_LBUTTONDOWN: PolygonPoint(hDlg, lParam); return TRUE;
     case WM_RBUTTONDOWN: PolygonClose(hDlg); return TRUE;
