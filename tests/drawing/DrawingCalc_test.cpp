@@ -153,23 +153,6 @@ TEST(Figures, NegativeBandHeightStillGivesNonNegativeOffsets)
     }
 }
 
-TEST(Figures, RecordingDividesEveryCoordinateBy1000)
-{
-    FIGURES f = {RGB(1, 2, 3), RGB(4, 5, 6), {0, 999, 1000, 1999}, {2500, 28, 1023, 3001, 999, 1000, 7, 12345},
-                 {1001, 1500, 2000, 2999, 28, 734}};
-    FIGURES r;
-    FiguresScale(&f, &r);
-    EXPECT_EQ(r.crBrush, f.crBrush);
-    EXPECT_EQ(r.crPen, f.crPen);
-    const int pRect[] = {0, 0, 1, 1}, pPie[] = {2, 0, 1, 3, 0, 1, 0, 12}, pRound[] = {1, 1, 2, 2, 0, 0};
-    for (int k = 0; k < 4; k++)
-        EXPECT_EQ(r.pRect[k], pRect[k]) << k;
-    for (int k = 0; k < 8; k++)
-        EXPECT_EQ(r.pPie[k], pPie[k]) << k;
-    for (int k = 0; k < 6; k++)
-        EXPECT_EQ(r.pRound[k], pRound[k]) << k;
-}
-
 // ---- The wheel ----
 
 struct WheelAt {

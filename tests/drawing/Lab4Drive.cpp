@@ -185,6 +185,22 @@ Shot ShotRender(const Shot &from, const std::function<void(HDC)> &draw)
     return shot;
 }
 
+void ShotPut(HWND hWnd, const Shot &shot)
+{
+    void *pBits = NULL;
+    HBITMAP hBitmap = DibMake(shot.nWidth, shot.nHeight, &pBits);
+    ShotToDib(shot, pBits);
+    HDC hWindow = GetDC(hWnd);
+    HDC hMem = CreateCompatibleDC(hWindow);
+    HGDIOBJ hOld = SelectObject(hMem, hBitmap);
+    BitBlt(hWindow, 0, 0, shot.nWidth, shot.nHeight, hMem, 0, 0, SRCCOPY);
+    GdiFlush();
+    SelectObject(hMem, hOld);
+    DeleteDC(hMem);
+    ReleaseDC(hWnd, hWindow);
+    DeleteObject(hBitmap);
+}
+
 std::string ShotSave(const Shot &shot, const std::string &cName)
 {
     CreateDirectoryA("..\\artifacts", NULL);

@@ -56,6 +56,8 @@ Shot ShotTake(HWND hWnd);
 Shot ScreenTake(const RECT &r);
 // The platform draws onto a copy of a shot: the oracle for what the screen should show.
 Shot ShotRender(const Shot &from, const std::function<void(HDC)> &draw);
+// Puts a shot back onto a window's client area.
+void ShotPut(HWND hWnd, const Shot &shot);
 // Writes a shot as a BMP into the build's artifacts folder; returns the path.
 std::string ShotSave(const Shot &shot, const std::string &cName);
 // Pixels of the drawing band (y from 28 to bottom - 17) that differ, split by a region.

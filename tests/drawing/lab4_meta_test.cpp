@@ -197,6 +197,71 @@ TEST_F(Lab4, RecordingSurvivesReopening)
     });
 }
 
+// The figure records of a picture in their order, each as its bytes.
+std::vector<std::string> FigureRecords(HENHMETAFILE hPicture)
+{
+    std::vector<BYTE> storage;
+    std::vector<std::string> found;
+    for (const ENHMETARECORD *pRec : PictureRecords(hPicture, storage))
+        if (pRec->iType == EMR_RECTANGLE || pRec->iType == EMR_PIE || pRec->iType == EMR_ROUNDRECT)
+            found.push_back(std::string(reinterpret_cast<const char *>(pRec), pRec->nSize));
+    return found;
+}
+
+TEST_F(Lab4, RecordingHoldsEveryFigureWhereTheScreenGotIt)
+{
+    Open([&](HWND hDlg) {
+        TimerStop(hDlg);
+        RecordingClear(hDlg);
+        RECT r = ClientRect(hDlg);
+        ASSERT_LT(r.bottom, 1000) << "a client under 1000 high, where a scaled-down recording keeps nothing";
+        std::vector<FIGURES> drawn;
+        HENHMETAFILE hRecorded = NULL;
+        {
+            GdiWatch watch;
+            Command(hDlg, CM_META_RECORD);
+            for (int k = 0; k < 50; k++) {
+                drawn.push_back(NextFigures(hDlg, qwRandom));
+                Tick(hDlg);
+            }
+            Command(hDlg, CM_META_RECORD);
+            Command(hDlg, CM_META_PLAY);
+            ASSERT_EQ(watch.pictures().size(), 1u);
+            hRecorded = watch.pictures()[0];
+        }
+        // the platform's own recording of the same figures at their screen coordinates
+        HDC hdc = GetDC(hDlg);
+        HDC hOracle = CreateEnhMetaFileA(hdc, NULL, NULL, NULL);
+        for (const FIGURES &f : drawn) {
+            const int *a = f.pRect, *p = f.pPie, *q = f.pRound;
+            Rectangle(hOracle, a[0], a[1], a[2], a[3]);
+            Pie(hOracle, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]);
+            RoundRect(hOracle, q[0], q[1], q[2], q[3], q[4], q[5]);
+        }
+        HENHMETAFILE hExpected = CloseEnhMetaFile(hOracle);
+        ReleaseDC(hDlg, hdc);
+        std::vector<std::string> recorded = FigureRecords(hRecorded), expected = FigureRecords(hExpected);
+        EXPECT_GE(expected.size(), 140u) << "the platform keeps nearly every figure";
+        EXPECT_EQ(recorded.size(), expected.size());
+        EXPECT_TRUE(recorded == expected) << "the figures as the screen got them, in their order";
+
+        // what was drawn spans the drawing band, as on the screen
+        ENHMETAHEADER h;
+        ASSERT_TRUE(GetEnhMetaFileHeader(hRecorded, sizeof h, &h));
+        const RECTL &b = h.rclBounds;
+        EXPECT_GE(b.left, 0);
+        EXPECT_LT(b.left, 50);
+        EXPECT_LE(b.right, r.right - 1);
+        EXPECT_GT(b.right, r.right - 50);
+        EXPECT_GE(b.top, nYTBar);
+        EXPECT_LT(b.top, nYTBar + 50);
+        EXPECT_LE(b.bottom, r.bottom - nYSBar - 1);
+        EXPECT_GT(b.bottom, r.bottom - nYSBar - 50);
+        DeleteEnhMetaFile(hExpected);
+        Command(hDlg, CM_META_PLAY);
+    });
+}
+
 struct ClipRecord {
     bool bRegion;   // a region given; false: the clip removed
     RECT rBound;

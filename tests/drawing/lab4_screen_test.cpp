@@ -360,31 +360,11 @@ TEST_F(Lab4, FillsAndLinesOnTheScreenAsTheTablesSay)
 
 // ---- Playback ----
 
-// At the desktop's size every recorded y is below 1000 and so 0: every recorded figure is flat
-// and the platform keeps none of them. A client over 2000 pixels high records figures up to
-// 2 x 2, which the playback stretches over the rectangle between the bands (Wine plays the
-// flat ones as lines along its top). The dialog is let grow beyond the screen for that; the
-// screen shows its top left part, the oracle is the platform playing the same picture there.
-WNDPROC pDialogProc;
-LRESULT CALLBACK Roomy(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+// The recording outlives the dialog, so an earlier test may have left one: play it away.
+void RecordingClear(HWND hDlg)
 {
-    if (uMsg == WM_GETMINMAXINFO) {
-        LRESULT lr = CallWindowProcA(pDialogProc, hWnd, uMsg, wParam, lParam);
-        reinterpret_cast<MINMAXINFO *>(lParam)->ptMaxTrackSize = POINT{4000, 4000};
-        return lr;
-    }
-    return CallWindowProcA(pDialogProc, hWnd, uMsg, wParam, lParam);
-}
-
-// The part of the client area that lies on the screen.
-RECT VisiblePart(HWND hDlg)
-{
-    POINT p = {0, 0};
-    ClientToScreen(hDlg, &p);
-    RECT r = ClientRect(hDlg);
-    r.right = std::min<LONG>(r.right, GetSystemMetrics(SM_CXSCREEN) - p.x);
-    r.bottom = std::min<LONG>(r.bottom, GetSystemMetrics(SM_CYSCREEN) - p.y);
-    return r;
+    Command(hDlg, CM_META_PLAY);
+    Command(hDlg, CM_META_PLAY);
 }
 
 int Differences(const Shot &a, const Shot &b, const RECT &r)
@@ -396,28 +376,57 @@ int Differences(const Shot &a, const Shot &b, const RECT &r)
     return n;
 }
 
+// Pixels where two shots differ, less those of a line one pixel thin that only one of them
+// has (the shots agree on both sides of it): Wine plays a figure that the stretch makes
+// thinner than a pixel as such a line on one surface of the dialog and not on another.
+int ThickDifferences(const Shot &a, const Shot &b, const RECT &r)
+{
+    auto same = [&](int x, int y) {
+        return x < 0 || y < 0 || x >= a.nWidth || y >= a.nHeight || a.At(x, y) == b.At(x, y);
+    };
+    int n = 0;
+    for (int y = r.top; y < r.bottom; y++)
+        for (int x = r.left; x < r.right; x++)
+            n += !same(x, y) && !(same(x, y - 1) && same(x, y + 1)) && !(same(x - 1, y) && same(x + 1, y));
+    return n;
+}
+
+// What "Проиграть" must show: the screen as it was, with the platform playing the picture the
+// dialog closed into the rectangle between the bands, clipped as the dialog's surface was.
+Shot Played(HWND hDlg, const Shot &before, HENHMETAFILE hPicture, const RECT &rPlay, HRGN hClip = NULL)
+{
+    ShotPut(hDlg, before);
+    HDC hdc = GetDC(hDlg);
+    SelectClipRgn(hdc, hClip);
+    PlayEnhMetaFile(hdc, hPicture, &rPlay);
+    ReleaseDC(hDlg, hdc);
+    return ShotTake(hDlg);
+}
+
 TEST_F(Lab4, PlaybackStretchesTheRecordingBetweenTheBands)
 {
-    const std::vector<POINT> polygon = {{0, 30}, {1500, 30}, {1500, 1500}, {0, 1500}};
+    const std::vector<POINT> polygon = {{0, 30}, {600, 30}, {600, 450}, {0, 450}};
     struct {
         const char *cMode;
         int nCommand;
-        bool bShows;
+        SIZE sWindow;   // 0 x 0: maximised
     } cases[] = {
-        {"free", 0, true},
-        {"polygon", CM_CLIP_POLYGON, true},   // the screen is clipped, the recording is not
-        {"circle", CM_CLIP_CIRCLE, false},    // the recording is clipped too, far from its tiny figures
+        {"free", 0, {0, 0}},
+        {"polygon", CM_CLIP_POLYGON, {0, 0}},   // the screen is clipped, the recording is not
+        {"circle", CM_CLIP_CIRCLE, {0, 0}},     // both are clipped
+        {"under 1000 wide", 0, {800, 600}},
     };
     for (auto c : cases) {
         Open([&](HWND hDlg) {
             TimerStop(hDlg);
-            Command(hDlg, CM_META_PLAY);
-            Command(hDlg, CM_META_PLAY);
-            pDialogProc = (WNDPROC)SetWindowLongPtrA(hDlg, GWLP_WNDPROC, (LONG_PTR)Roomy);
-            ShowWindow(hDlg, SW_RESTORE);
-            SetWindowPos(hDlg, NULL, 0, 0, 2300, 2300, SWP_NOZORDER);
+            RecordingClear(hDlg);
+            if (c.sWindow.cx) {
+                SendMessageA(hDlg, WM_SYSCOMMAND, SC_RESTORE, 0);
+                SetWindowPos(hDlg, NULL, 0, 0, c.sWindow.cx, c.sWindow.cy, SWP_NOZORDER);
+                PumpFor(100);
+            }
             RECT r = ClientRect(hDlg);
-            ASSERT_GE(r.bottom, 2044) << "a client over 2000 high records y up to 2";
+            ASSERT_LT(r.bottom, 1000) << c.cMode;
             HRGN hClip = NULL;
             if (c.nCommand == CM_CLIP_CIRCLE) {
                 RECT b = CircleBox(&r);
@@ -436,31 +445,51 @@ TEST_F(Lab4, PlaybackStretchesTheRecordingBetweenTheBands)
             Command(hDlg, CM_META_PLAY);
             Shot b = ShotTake(hDlg);
             ASSERT_EQ(watch.pictures().size(), 1u) << c.cMode;
-            RECT rPlay = PlaybackRect(&r);
-            Shot expected = ShotRender(a, [&](HDC hdc) {
-                SelectClipRgn(hdc, hClip);
-                PlayEnhMetaFile(hdc, watch.pictures()[0], &rPlay);
-            });
-            RECT rSeen = VisiblePart(hDlg);
-            EXPECT_EQ(Differences(b, expected, rSeen), 0) << c.cMode;
-            int nChanged = Differences(a, b, rSeen);
-            if (c.bShows) {
-                EXPECT_GT(nChanged, 500) << c.cMode;
-                RECT rTopRow = {0, rPlay.top, rSeen.right, rPlay.top + 1};
-                EXPECT_GT(Differences(a, b, rTopRow), 0) << "the picture starts at the rectangle's top, " << c.cMode;
-            } else {
-                EXPECT_EQ(nChanged, 0) << c.cMode;
+            RECT rPlay = PlaybackRect(&r), rAll = {0, 0, r.right, r.bottom};
+            EXPECT_GT(Differences(a, b, rPlay), 5000) << "the recorded figures show, " << c.cMode;
+            // the picture's frame, in hundredths of a millimetre, rounds the bounds of what was
+            // drawn: its top lands on the rectangle's top row or the next, and as it counts its
+            // bottom row in and the rectangle does not, its last row may land just below
+            if (!hClip) {
+                RECT rTopRows = {0, rPlay.top, r.right, rPlay.top + 2};
+                EXPECT_GT(Differences(a, b, rTopRows), 0) << "the picture starts at the rectangle's top, " << c.cMode;
             }
-            RECT rAbove = {0, 0, rSeen.right, rPlay.top};
+            RECT rAbove = {0, 0, r.right, rPlay.top}, rBelow = {0, rPlay.bottom + 1, r.right, r.bottom};
             EXPECT_EQ(Differences(a, b, rAbove), 0) << "nothing above the rectangle, " << c.cMode;
-            if (c.bShows)
-                ShotSave(b, std::string("lab4-played-") + c.cMode);
+            EXPECT_EQ(Differences(a, b, rBelow), 0) << "nothing below it, " << c.cMode;
+            ShotSave(b, std::string("lab4-played-") + c.cMode);
+            EXPECT_EQ(ThickDifferences(b, Played(hDlg, a, watch.pictures()[0], rPlay, hClip), rAll), 0) << c.cMode;
             Command(hDlg, CM_META_PLAY);
-            SetWindowLongPtrA(hDlg, GWLP_WNDPROC, (LONG_PTR)pDialogProc);
             if (hClip)
                 DeleteObject(hClip);
         });
     }
+}
+
+TEST_F(Lab4, SecondsOfRecordingPlayBackAndStayStill)
+{
+    Open([&](HWND hDlg) {
+        RecordingClear(hDlg);
+        GdiWatch watch;
+        Command(hDlg, CM_META_RECORD);
+        unsigned long long qwFrom = qwRandom;
+        ASSERT_TRUE(PumpUntil([&] { return TicksSince(qwFrom) >= 20; }, 10000)) << "the timer's ticks";
+        Command(hDlg, CM_META_RECORD);
+        Shot a = ShotTake(hDlg);
+        Command(hDlg, CM_META_PLAY);
+        Shot b = ShotTake(hDlg);
+        ASSERT_EQ(watch.pictures().size(), 1u);
+        RECT r = ClientRect(hDlg), rPlay = PlaybackRect(&r), rAll = {0, 0, r.right, r.bottom};
+        EXPECT_GT(Differences(a, b, rPlay), 5000) << "the recorded figures show";
+        // the ticks are suspended: the picture stays and the wheel stands still
+        unsigned long long qwPlayed = qwRandom;
+        PumpFor(1000);
+        EXPECT_EQ(qwRandom, qwPlayed);
+        EXPECT_EQ(Differences(b, ShotTake(hDlg), rAll), 0);
+        ShotSave(b, "lab4-played-seconds");
+        EXPECT_EQ(ThickDifferences(b, Played(hDlg, a, watch.pictures()[0], rPlay), rAll), 0);
+        Command(hDlg, CM_META_PLAY);
+    });
 }
 
 } // namespace

@@ -41,21 +41,6 @@ void FiguresChoose(unsigned long long *pqwState, int nWidth, int nBand, FIGURES 
     RandomCoords(pqwState, nWidth, nBand, pFigures->pRound, 6);
 }
 
-static void CoordsScale(const int *pFrom, int *pTo, int nCount)
-{
-    for (int k = 0; k < nCount; k++)
-        pTo[k] = pFrom[k] / META_SCALE;
-}
-
-void FiguresScale(const FIGURES *pFigures, FIGURES *pScaled)
-{
-    pScaled->crBrush = pFigures->crBrush;
-    pScaled->crPen = pFigures->crPen;
-    CoordsScale(pFigures->pRect, pScaled->pRect, 4);
-    CoordsScale(pFigures->pPie, pScaled->pPie, 8);
-    CoordsScale(pFigures->pRound, pScaled->pRound, 6);
-}
-
 void WheelStart(WHEEL *pWheel)
 {
     pWheel->nDiff = pWheel->ni = 1;

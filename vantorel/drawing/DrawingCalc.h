@@ -1,5 +1,5 @@
 /* What the drawing dialog computes without a window: its random numbers, the figures of a
-   tick, the rolling wheel, the clipping shapes and the playback rectangle. */
+   tick, the rolling wheel, its maximised place, the clipping shapes and the playback rectangle. */
 #ifndef DRAWING_CALC_H
 #define DRAWING_CALC_H
 #include "WIN32APP.h"
@@ -32,7 +32,6 @@ long LongRandom(unsigned long long *pqwState);
 int RandomBelow(unsigned long long *pqwState, int n);
 
 /* ---- The three figures of a tick ---- */
-const int META_SCALE = 1000;           /* the recording holds every coordinate divided by this */
 const int FILL_SOLID_MOD = -1;         /* BrushMod of a solid brush; otherwise a hatch style */
 struct FIGURES {
     COLORREF crBrush, crPen;
@@ -43,8 +42,6 @@ struct FIGURES {
 /* Draws the tick's 24 numbers in their order: brush colour, pen colour, then the rectangle, the
    pie and the rounded rectangle, x below nWidth, y below nBand plus nYTBar */
 void FiguresChoose(unsigned long long *pqwState, int nWidth, int nBand, FIGURES *pFigures);
-/* The same figures as the recording gets them */
-void FiguresScale(const FIGURES *pFigures, FIGURES *pScaled);
 
 /* ---- The wheel's motion ---- */
 struct WHEEL {

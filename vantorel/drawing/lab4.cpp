@@ -186,26 +186,24 @@ static void SelectBoth(HGDIOBJ hObject)
 
 static void FiguresStep(void)
 {
-    FIGURES Fig, Rec;
+    FIGURES Fig;
     FiguresChoose(&qwRandom, Rect.right, Rect.bottom - nYTBar - nYSBar, &Fig);
-    FiguresScale(&Fig, &Rec);
     HBRUSH hBrush = BrushMod == FILL_SOLID_MOD ? CreateSolidBrush(Fig.crBrush)
                                                : CreateHatchBrush(BrushMod, Fig.crBrush);
     SelectBoth(hBrush);
     HPEN hPen = CreatePen(PenMod, 0, Fig.crPen);
     SelectBoth(hPen);
 
+    /* the recording gets each figure where the screen does: "Проиграть" stretches the bounds of
+       what was drawn over the playback rectangle */
     const int *r = Fig.pRect, *p = Fig.pPie, *q = Fig.pRound;
     Rectangle(hDC, r[0], r[1], r[2], r[3]);
-    r = Rec.pRect;
     if (hMeta)
         Rectangle(hMeta, r[0], r[1], r[2], r[3]);
     Pie(hDC, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]);
-    p = Rec.pPie;
     if (hMeta)
         Pie(hMeta, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]);
     RoundRect(hDC, q[0], q[1], q[2], q[3], q[4], q[5]);
-    q = Rec.pRound;
     if (hMeta)
         RoundRect(hMeta, q[0], q[1], q[2], q[3], q[4], q[5]);
 
