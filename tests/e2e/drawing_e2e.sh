@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The drawing laboratory as a user meets it: "Лаба 4" from the menu with the mouse, figures
-# coming in, the disc button, figures kept inside the circle, the close box, Alt+X.
+# The drawing laboratory as a user meets it: "Лаба 4" from the menu with the mouse, maximised
+# with its caption on the screen, figures coming in, the disc button, figures kept inside the
+# circle, a few seconds recorded and played back, the close box of the maximised dialog, Alt+X.
 . "$VANTOREL_SOURCE/tests/e2e/lib.sh"
 
 LAB4_TITLE='Лабораторная №4'
@@ -13,19 +14,83 @@ changed() {
     -crop "${w}x${h}+${x}+${y}" +repage -format '%[fx:int(mean*w*h+0.5)]' info:
 }
 
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# Runs a check until it holds or ms milliseconds have passed.
+within() {
+  local until=$(($(now_ms) + $1))
+  shift
+  until "$@"; do
+    [ "$(now_ms)" -lt "$until" ] || return 1
+    sleep 0.05
+  done
+}
+
+# Maximised as Windows maximises: the same frame off each edge of the 1024 x 768 desktop.
+placed_as_windows() {
+  read -r _ l t r b <<<"$(e2e_rect "$dlg")"
+  [ "$l" -lt 0 ] && [ "$t" = "$l" ] && [ $((r - 1024)) = $((-l)) ] && [ $((b - 768)) = $((-t)) ]
+}
+
+# The drawing band, once the dialog's layout is known.
+band_colours() {
+  "$CONVERT" "$1" -crop "${width}x${band_h}+${ox}+${band_top}" +repage -unique-colors -format '%w' info:
+}
+
+# Figures have come in since the last time the system erased the dialog.
+figures_in() {
+  shot=$(e2e_shot figures)
+  [ "$(band_colours "$shot")" -ge 8 ]
+}
+
+# Where the wheel stands: the left end of the black in the status band.
+wheel_x() {
+  local x
+  x=$("$CONVERT" "$1" -crop "${width}x14+${ox}+$((oy + height - 15))" +repage \
+    -fill white +opaque black -trim -format '%X' info: 2>/dev/null)
+  echo "${x#+}"
+}
+
+# A tick has moved the wheel since the shot $from.
+wheel_moved() {
+  shot=$(e2e_shot "$1")
+  [ "$(wheel_x "$shot")" != "$(wheel_x "$from")" ]
+}
+
+# The disc button's picture against its picture before the press.
+button_shot() { "$CONVERT" "$1" -crop 24x24+"$tl"+"$tt" +repage "$2"; }
+button_is() {
+  button_shot "$(e2e_shot button)" "$E2E_SHOTS/button-now.png"
+  local n
+  n=$("$CONVERT" "$E2E_SHOTS/button-up.png" "$E2E_SHOTS/button-now.png" -compose difference -composite \
+    -colorspace gray -threshold 0 -format '%[fx:int(mean*w*h+0.5)]' info:)
+  if [ "$1" = down ]; then [ "$n" -gt 0 ]; else [ "$n" = 0 ]; fi
+}
+
+# An item of "Метафайл" from the keyboard: F10 opens the menu bar on "Файл", Right goes to
+# "Метафайл", Down opens it on "Проиграть"; $1 more Down, then Enter.
+meta_item() {
+  e2e_key F10 Right Down
+  local menu downs=""
+  menu=$(e2e_wait_window '#32768' '*' 3000) || e2e_fail "Метафайл did not open"
+  [ "$1" -gt 0 ] && downs=$(printf 'Down %.0s' $(seq "$1"))
+  # shellcheck disable=SC2086
+  e2e_key $downs Return
+  e2e_wait_gone "${menu%% *}" 3000 || e2e_fail "Метафайл did not close"
+}
+
 e2e_start
 
-# "Работы", then "Лаба 4"
+# the main window's caption, while its menu is open, shows the colour of an active caption
+read -r _ ml mt mr mb <<<"$(e2e_rect "$MAIN")"
 e2e_click 129 31
 e2e_wait_window '#32768' '*' 3000 >/dev/null || e2e_fail "the Работы menu did not open"
-e2e_shot works-menu >/dev/null
+works=$(e2e_shot works-menu)
+caption=$(e2e_pixel "$works" $((ml + (mr - ml) * 3 / 4)) $((mt + 8)))
 e2e_click 140 51
 w=$(e2e_wait_window '#32770' "$LAB4_TITLE" 10000) || e2e_fail "Лаба 4 opened no dialog"
-read -r dlg l t r b <<<"$w"
-# let the dialog's own loop settle, then it covers the desktop
-sleep 0.5
-read -r _ l t r b <<<"$(e2e_rect "$dlg")"
-[ "$l" -le 0 ] && [ "$r" -ge 1024 ] || e2e_fail "dialog at $l $t $r $b, not maximised"
+dlg=${w%% *}
+within 5000 placed_as_windows || e2e_fail "dialog at $l $t $r $b, not maximised as Windows maximises"
 
 # the client's origin on the desktop: the toolbar sits at (-1, -1) of it with its border
 toolbar=$(e2e_children "$dlg" | awk '$2 == 2 && $3 == "ToolbarWindow32" {print $1}')
@@ -37,37 +102,88 @@ ox=$((tl + 1)) oy=$((tt + 1))
 width=$((sr - sl)) height=$((sb - oy))
 band_top=$((oy + 28)) band_h=$((height - 44))
 
-# figures come in on their own
-sleep 1.5
-shot1=$(e2e_shot figures)
-colours=$("$CONVERT" "$shot1" -crop "${width}x${band_h}+${ox}+${band_top}" +repage -unique-colors -format '%w' info:)
-[ "$colours" -ge 8 ] || e2e_fail "only $colours colours in the drawing band"
+# figures come in on their own; Wine's modal loop restores the dialog once after its first
+# tick and the dialog maximises itself again, which erases them: by now that is done
+within 10000 figures_in || e2e_fail "only $(band_colours "$shot") colours in the drawing band"
+placed_as_windows || e2e_fail "dialog at $l $t $r $b once the figures came"
 
-# the disc button: from now on figures land inside the circle only
-e2e_click $((tl + 12)) $((tt + 13))
-sleep 0.3
+# its caption is the screen's top row, in the colour of an active caption
+for x in 100 400 700 900; do
+  [ "$(e2e_pixel "$shot" "$x" 0)" = "$caption" ] ||
+    e2e_fail "the screen's top row at $x is $(e2e_pixel "$shot" "$x" 0), not the caption's $caption"
+done
+cp "$shot" "$E2E_SHOTS/maximised.png"
+
+# the disc button: held down it looks pressed, released it is up again once its command ran;
+# from then on figures land inside the circle only
+button_shot "$shot" "$E2E_SHOTS/button-up.png"
+e2e_move $((tl + 12)) $((tt + 13))
+xdotool mousedown 1
+within 3000 button_is down || e2e_fail "the disc button did not go down"
+xdotool mouseup 1
+within 3000 button_is up || e2e_fail "the disc button did not come up"
 shot2=$(e2e_shot circle-start)
-sleep 2.5
-shot3=$(e2e_shot circle)
 ry=$(((height - 16 - 28) / 2))
 cx=$((ox + width / 2)) cy=$((band_top + ry))
+inside_changed() {
+  shot3=$(e2e_shot circle)
+  inside=$(changed "$shot2" "$shot3" $((cx - ry / 2)) $((cy - ry / 2)) "$ry" "$ry" 0 0 0)
+  [ "$inside" -gt 1000 ]
+}
+within 10000 inside_changed || e2e_fail "only $inside pixels changed inside the circle"
 outside=$(changed "$shot2" "$shot3" "$ox" "$band_top" "$width" "$band_h" "$cx" "$cy" $((ry + 2)))
 [ "$outside" = 0 ] || e2e_fail "$outside pixels changed outside the circle"
-inside=$(changed "$shot2" "$shot3" $((cx - ry / 2)) $((cy - ry / 2)) "$ry" "$ry" 0 0 0)
-[ "$inside" -gt 1000 ] || e2e_fail "only $inside pixels changed inside the circle"
 
-# Maximised under Wine the caption lies above the screen: restore it from the system menu,
-# then its close box shows
-e2e_key alt+space
-e2e_wait_window '#32768' '*' 3000 >/dev/null || e2e_fail "no system menu"
-sleep 0.3
-e2e_shot system-menu >/dev/null
-# the menu opens on its first item, "Восстановить"
-e2e_key Return
-sleep 0.5
+# "Запись", a few seconds of ticks (the wheel rolls a pixel a tick), "Запись" again
+meta_item 1
+from=$(e2e_shot recording)
+start=$(wheel_x "$from")
+rolled() {
+  shot=$(e2e_shot recording-on)
+  local x
+  x=$(wheel_x "$shot")
+  [ $((x > start ? x - start : start - x)) -ge 20 ]
+}
+within 10000 rolled || e2e_fail "the wheel did not roll while recording"
+meta_item 1
+
+# the blob button stops the figures (no figures while a polygon is entered): from then on only
+# the wheel moves, and what changes on "Проиграть" is the playback
+e2e_click $((tl + 35)) $((tt + 13))
+still_band() {
+  from=$(e2e_shot band-a)
+  within 3000 wheel_moved band-b || return 1
+  [ "$(changed "$from" "$shot" "$ox" "$band_top" "$width" "$band_h" 0 0 0)" = 0 ]
+}
+within 5000 still_band || e2e_fail "figures still come in while a polygon is entered"
+before=$(e2e_shot before-play)
+
+# "Проиграть": the playback rectangle (38 below the client's top, 26 above its bottom) changes;
+# its right half, which the menu never covered, is compared
+play_x=$((ox + width / 2)) play_y=$((oy + 38)) play_w=$((width / 2)) play_h=$((height - 64))
+meta_item 0
+played() {
+  shot=$(e2e_shot played)
+  [ "$(changed "$before" "$shot" "$play_x" "$play_y" "$play_w" "$play_h" 0 0 0)" -gt 5000 ]
+}
+within 5000 played || e2e_fail "Проиграть showed nothing of the recording"
+cp "$shot" "$E2E_SHOTS/played-picture.png"
+# and then it stays: no figure, and the wheel stands still, for ten periods of the timer
+frozen=$shot
+end=$(($(now_ms) + 1000))
+while [ "$(now_ms)" -lt "$end" ]; do
+  shot=$(e2e_shot played-later)
+  n=$(changed "$frozen" "$shot" "$play_x" "$play_y" "$play_w" "$play_h" 0 0 0)
+  [ "$n" = 0 ] || e2e_fail "$n pixels of the played picture changed"
+  [ "$(wheel_x "$shot")" = "$(wheel_x "$frozen")" ] || e2e_fail "the wheel rolled on over the played picture"
+done
+# "Проиграть" again: the ticks resume
+meta_item 0
+from=$frozen
+within 3000 wheel_moved resumed || e2e_fail "the ticks did not resume after the second Проиграть"
+
+# maximised, the close box is on the screen
 read -r _ l t r b <<<"$(e2e_rect "$dlg")"
-[ "$t" -ge 0 ] || e2e_fail "still maximised after Восстановить: $l $t $r $b"
-e2e_shot restored >/dev/null
 e2e_click $((r - 15)) $((t + 12))
 e2e_wait_gone "$dlg" 5000 || e2e_fail "the close box did not close the dialog"
 
