@@ -1,6 +1,8 @@
 // The drawing dialog's cost: the share of one core its process takes while the dialog is open
-// and ticking on its own, against the main window alone, and the time one tick takes.
-// Prints figures; asserts nothing.
+// and ticking on its own, against the main window alone, the time one tick takes, with and
+// without a recording open, and how long "Проиграть" holds the dialog for a recording of a
+// minute and of ten minutes of ticks, against drawing the same ticks. Prints figures; asserts
+// nothing.
 #include <cstdio>
 #include "shell/shell.h"
 #include "drawing/drawing.h"
@@ -8,9 +10,12 @@
 
 static const DWORD SETTLE_MS = 1000, BASELINE_MS = 5000, OPEN_MS = 10000;
 static const int SENT_TICKS = 500;
+static const int RECORDED_TICKS[] = {600, 6000};   /* a minute and ten minutes of the timer */
+static const int RECORDINGS = sizeof RECORDED_TICKS / sizeof RECORDED_TICKS[0];
 
 static HWND hMain, hDlg;
 static double dBaseShare, dOpenShare, dTickMs, dTickCpuMs;
+static double dRecordTickMs[RECORDINGS], dPlayMs[RECORDINGS];
 static int nOwnTicks;
 static RECT rClient;
 
@@ -81,6 +86,22 @@ static void CALLBACK Measure(HWND, UINT, UINT_PTR idEvent, DWORD)
     GdiFlush();
     dTickMs = (Now() - t0) * 1000 / SENT_TICKS;
     dTickCpuMs = (Cpu100ns(GetCurrentThread(), true) - c0) / 1e4 / SENT_TICKS;
+
+    // "Запись", the ticks, "Запись" again, then "Проиграть" and "Проиграть" again to resume
+    for (int k = 0; k < RECORDINGS; k++) {
+        SendMessageA(hDlg, WM_COMMAND, CM_META_RECORD, 0);
+        t0 = Now();
+        for (int j = 0; j < RECORDED_TICKS[k]; j++)
+            SendMessageA(hDlg, WM_TIMER, IDT_DRAW, 0);
+        GdiFlush();
+        dRecordTickMs[k] = (Now() - t0) * 1000 / RECORDED_TICKS[k];
+        SendMessageA(hDlg, WM_COMMAND, CM_META_RECORD, 0);
+        t0 = Now();
+        SendMessageA(hDlg, WM_COMMAND, CM_META_PLAY, 0);
+        GdiFlush();
+        dPlayMs[k] = (Now() - t0) * 1000;
+        SendMessageA(hDlg, WM_COMMAND, CM_META_PLAY, 0);
+    }
     SendMessageA(hDlg, WM_CLOSE, 0, 0);
 }
 
@@ -112,5 +133,11 @@ int main()
            OPEN_MS / 1000, nOwnTicks);
     printf("  one tick              : %6.3f ms wall, %6.3f ms CPU (mean of %d sent ticks)\n", dTickMs, dTickCpuMs,
            SENT_TICKS);
+    for (int k = 0; k < RECORDINGS; k++) {
+        printf("  one tick, recording   : %6.3f ms wall (mean of %d sent ticks)\n", dRecordTickMs[k],
+               RECORDED_TICKS[k]);
+        printf("  playing them back     : %8.1f ms wall; drawing the same ticks took %8.1f ms\n", dPlayMs[k],
+               dRecordTickMs[k] * RECORDED_TICKS[k]);
+    }
     return 0;
 }
