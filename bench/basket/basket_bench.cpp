@@ -1,9 +1,11 @@
-// The basket dialog with its five threads at period 1 for ten seconds, free and then
-// synchronised: the process's processor time per wall second, and how far the intervals
-// between passes stray from the period. Prints figures; asserts nothing.
-#include <cmath>
+// The basket dialog with its five threads at periods 1 and 10, free and synchronised: the
+// whole process's processor time per wall second, the program's threads (which send a
+// control only a value it does not show) side by side with a reference of the same passes
+// that writes every value it computes. The two alternate, several pairs each; the figures
+// are medians with their range. Prints figures; asserts nothing.
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <vector>
 #include "basket/basket.h"
@@ -11,45 +13,43 @@
 
 namespace {
 
-const DWORD kRunMs = 10000;
-const int kPeriod = 1;
+const int kPairs = 3;
 const char kWarningCaption[] = "Внимание";
 
-struct Write {
-    int nId;
-    double dMs;
-};
-
-std::vector<Write> writes;
 std::map<HWND, WNDPROC> originals;
-LARGE_INTEGER liFrequency, liOrigin;
-int nBoxes;
-UINT_PTR idBoxes;   /* thread timers get their identifiers from the system */
+volatile LONG nWrites, nPasses;
+COUNTBALLPROC pCount;       // the library's own, behind the wrappers
+PUSHBALLPROC pPush;
+DWORD dwUiThread;
+UINT_PTR idBoxes;           // thread timers get their identifiers from the system
+const UINT WM_BOX_COMING = WM_APP;
 
-double NowMs()
+LRESULT CALLBACK CountWrites(HWND h, UINT m, WPARAM w, LPARAM l)
 {
-    LARGE_INTEGER li;
-    QueryPerformanceCounter(&li);
-    return (li.QuadPart - liOrigin.QuadPart) * 1000.0 / liFrequency.QuadPart;
-}
-
-LRESULT CALLBACK LogProc(HWND h, UINT m, WPARAM w, LPARAM l)
-{
-    LRESULT lr = CallWindowProcA(originals[h], h, m, w, l);
     if (m == WM_SETTEXT || m == PBM_SETPOS)
-        writes.push_back({GetDlgCtrlID(h), NowMs()});
-    return lr;
+        InterlockedIncrement(&nWrites);
+    return CallWindowProcA(originals[h], h, m, w, l);
 }
 
-void Attach(HWND hDlg)
+int WINAPI CountPasses(int *pBalls)
 {
-    for (int id : BasketDisplayIds()) {
-        HWND h = GetDlgItem(hDlg, id);
-        originals[h] = (WNDPROC)SetWindowLongPtrA(h, GWLP_WNDPROC, (LONG_PTR)LogProc);
-    }
+    InterlockedIncrement(&nPasses);
+    return pCount(pBalls);
 }
 
-BOOL CALLBACK DismissWarning(HWND h, LPARAM)
+// A push into a full basket shows the warning box: the dialog's thread then looks for it
+// until it is gone. Polling for it all the time would cost more than the display at period 10.
+int WINAPI PushWatched(HWND hWnd, int *pBalls)
+{
+    int nBalls = 0;
+    while (nBalls < BASKET_SLOTS && pBalls[nBalls] > 0)
+        nBalls++;
+    if (nBalls == BASKET_SLOTS)
+        PostThreadMessageA(dwUiThread, WM_BOX_COMING, 0, 0);
+    return pPush(hWnd, pBalls);
+}
+
+BOOL CALLBACK DismissWarning(HWND h, LPARAM lParam)
 {
     DWORD pid = 0;
     char cCaption[64] = "";
@@ -57,7 +57,7 @@ BOOL CALLBACK DismissWarning(HWND h, LPARAM)
     GetWindowTextA(h, cCaption, sizeof cCaption);
     if (pid == GetCurrentProcessId() && IsWindowVisible(h) && !strcmp(cCaption, kWarningCaption)) {
         PostMessageA(h, WM_COMMAND, IDOK, 0);
-        nBoxes++;
+        *(BOOL *)lParam = TRUE;
     }
     return TRUE;
 }
@@ -76,135 +76,223 @@ double CpuSeconds()
     return Seconds(ftK, ftU);
 }
 
-double ThreadSeconds(HANDLE hThread)
+double ThreadSeconds()
 {
     FILETIME ftC, ftE, ftK, ftU;
-    GetThreadTimes(hThread, &ftC, &ftE, &ftK, &ftU);
+    GetThreadTimes(GetCurrentThread(), &ftC, &ftE, &ftK, &ftU);
     return Seconds(ftK, ftU);
+}
+
+double WallSeconds()
+{
+    static LARGE_INTEGER liFrequency;
+    if (!liFrequency.QuadPart)
+        QueryPerformanceFrequency(&liFrequency);
+    LARGE_INTEGER li;
+    QueryPerformanceCounter(&li);
+    return (double)li.QuadPart / liFrequency.QuadPart;
 }
 
 void CALLBACK Tick(HWND, UINT, UINT_PTR idEvent, DWORD)
 {
-    if (idEvent == idBoxes)
-        EnumWindows(DismissWarning, 0);
-    else
+    if (idEvent != idBoxes) {
         PostQuitMessage(0);
-}
-
-void Pump()
-{
-    MSG m;
-    while (GetMessageA(&m, NULL, 0, 0)) {
-        TranslateMessage(&m);
-        DispatchMessageA(&m);
+        return;
+    }
+    BOOL bFound = FALSE;
+    EnumWindows(DismissWarning, (LPARAM)&bFound);
+    if (bFound) {
+        KillTimer(NULL, idBoxes);
+        idBoxes = 0;
     }
 }
 
 void PumpFor(DWORD dwMs)
 {
     UINT_PTR idEnd = SetTimer(NULL, 0, dwMs, Tick);
-    Pump();
+    MSG m;
+    while (GetMessageA(&m, NULL, 0, 0)) {
+        if (m.message == WM_BOX_COMING && !m.hwnd) {
+            if (!idBoxes)
+                idBoxes = SetTimer(NULL, 0, 20, Tick);
+            continue;
+        }
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+    }
     KillTimer(NULL, idEnd);
 }
 
-// The dialog open and pumping for the same time with no thread started: what the display
-// costs by itself, apart from the threads.
-void Idle()
+// ---- the reference: the same passes, every value written ----
+
+HANDLE hReferenceStop;
+
+struct ReferenceWorker {
+    int nThread;        // push, colour, count 1..3
+    DWORD dwPeriodMs;
+};
+
+DWORD WINAPI ReferenceThread(LPVOID lpParameter)
 {
-    HWND hDlg = CreateDialogParamA(hGlobalInstance, MAKEINTRESOURCEA(IDD_LAB5), NULL, lab5, 0);
-    idBoxes = SetTimer(NULL, 0, 50, Tick);
-    double dCpu = CpuSeconds(), dWall = NowMs();
-    PumpFor(kRunMs);
-    dCpu = CpuSeconds() - dCpu;
-    dWall = NowMs() - dWall;
-    KillTimer(NULL, idBoxes);
-    SendMessageA(hDlg, WM_CLOSE, 0, 0);
-    DestroyWindow(hDlg);
-    std::printf("dialog open, no thread started, %.1f s:\n  processor: %.4f s per wall second\n", dWall / 1000,
-                dCpu / (dWall / 1000));
+    const ReferenceWorker *w = static_cast<const ReferenceWorker *>(lpParameter);
+    DWORD dwEnd = 0;
+    BOOL bPassed = FALSE;
+    while (WaitForSingleObject(hReferenceStop, 0) == WAIT_TIMEOUT) {
+        DWORD dwDelay = PassDelay(bPassed, dwEnd, GetTickCount(), w->dwPeriodMs);
+        if (dwDelay) {
+            WaitForSingleObject(hReferenceStop, dwDelay);
+            continue;
+        }
+        BOOL bSynch = trysynch != 0;
+        if (bSynch)
+            WaitForSingleObject(sBasket, INFINITE);
+        int nA[BASKET_VALUES] = {0, 0, 0, 0};
+        if (w->nThread == 0)
+            nA[0] = PUSHBALL(hGlobalDlg, BALLS);
+        else if (w->nThread == 1)
+            COLORBALL(BALLS);
+        UnpackCounts(COUNTBALL(BALLS), nA);
+        char lpstr[12];
+        if (w->nThread < 2) {
+            for (int q = w->nThread; q < BASKET_VALUES; q++) {
+                SendMessageA(hProgress[q], PBM_SETPOS, nA[q], 0);
+                sprintf(lpstr, "%d", nA[q]);
+                SendDlgItemMessageA(hGlobalDlg, IDC_BASKET_NUM0 + q, WM_SETTEXT, 0, (LPARAM)lpstr);
+            }
+        } else {
+            for (int q = 1; q < BASKET_VALUES; q++) {
+                sprintf(lpstr, "%d", nA[q]);
+                SendDlgItemMessageA(hGlobalDlg, CellId(w->nThread - 1, q - 1), WM_SETTEXT, 0, (LPARAM)lpstr);
+            }
+        }
+        dwEnd = GetTickCount();
+        bPassed = TRUE;
+        if (bSynch)
+            ReleaseSemaphore(sBasket, 1, NULL);
+    }
+    return 0;
 }
 
-void Run(bool bSynch)
+// ---- one run ----
+
+struct Figures {
+    double dCpu;        // the whole process, per wall second
+    double dUi;         // the dialog's thread, per wall second
+    double dWrites;     // per second
+    double dPasses;     // per second
+};
+
+Figures Run(bool bReference, int nPeriod, bool bSynch, DWORD dwRunMs)
 {
-    writes.clear();
     originals.clear();
-    nBoxes = 0;
     HWND hDlg = CreateDialogParamA(hGlobalInstance, MAKEINTRESOURCEA(IDD_LAB5), NULL, lab5, 0);
-    Attach(hDlg);
+    for (int id : BasketDisplayIds()) {
+        HWND h = GetDlgItem(hDlg, id);
+        originals[h] = (WNDPROC)SetWindowLongPtrA(h, GWLP_WNDPROC, (LONG_PTR)CountWrites);
+    }
+    pCount = COUNTBALL;
+    COUNTBALL = CountPasses;
+    pPush = PUSHBALL;
+    PUSHBALL = PushWatched;
     if (bSynch != (trysynch != 0))
         SendDlgItemMessageA(hDlg, IDC_BASKET_SYNCH, BM_CLICK, 0, 0);
     for (int k = 0; k < BASKET_THREADS; k++)
-        SendDlgItemMessageA(hDlg, IDC_BASKET_SPIN0 + k, UDM_SETPOS, 0, MAKELONG(kPeriod, 0));
+        SendDlgItemMessageA(hDlg, IDC_BASKET_SPIN0 + k, UDM_SETPOS, 0, MAKELONG(nPeriod, 0));
 
-    idBoxes = SetTimer(NULL, 0, 50, Tick);
-    double dCpu = CpuSeconds(), dWall = NowMs(), dUi = ThreadSeconds(GetCurrentThread());
-    SendMessageA(hDlg, WM_COMMAND, IDC_BASKET_START, 0);
-    PumpFor(kRunMs);
-    dCpu = CpuSeconds() - dCpu;
-    dUi = ThreadSeconds(GetCurrentThread()) - dUi;
-    dWall = NowMs() - dWall;
-    SendMessageA(hDlg, WM_COMMAND, IDC_BASKET_STOP, 0);
-    PumpFor(500);
-    KillTimer(NULL, idBoxes);
-    std::vector<Write> log = writes;
+    ReferenceWorker workers[BASKET_THREADS];
+    HANDLE hThreads[BASKET_THREADS] = {};
+    nWrites = 0;
+    nPasses = 0;
+    double dCpu = CpuSeconds(), dUi = ThreadSeconds(), dWall = WallSeconds();
+    if (bReference) {
+        ResetEvent(hReferenceStop);
+        for (int k = 0; k < BASKET_THREADS; k++) {
+            workers[k] = {k, (DWORD)nPeriod * PERIOD_UNIT_MS};
+            hThreads[k] = CreateThread(NULL, 0, ReferenceThread, &workers[k], 0, NULL);
+        }
+    } else {
+        SendMessageA(hDlg, WM_COMMAND, IDC_BASKET_START, 0);
+    }
+    PumpFor(dwRunMs);
+    Figures f;
+    dWall = WallSeconds() - dWall;
+    f.dCpu = (CpuSeconds() - dCpu) / dWall;
+    f.dUi = (ThreadSeconds() - dUi) / dWall;
+    f.dWrites = nWrites / dWall;
+    f.dPasses = nPasses / dWall;
+    if (bReference) {
+        SetEvent(hReferenceStop);
+        while (MsgWaitForMultipleObjects(BASKET_THREADS, hThreads, TRUE, 5000, QS_ALLINPUT) == WAIT_OBJECT_0 + BASKET_THREADS)
+            PumpFor(10);
+        for (HANDLE h : hThreads)
+            CloseHandle(h);
+    } else {
+        SendMessageA(hDlg, WM_COMMAND, IDC_BASKET_STOP, 0);
+        PumpFor(300);
+    }
+    if (idBoxes)
+        KillTimer(NULL, idBoxes);
+    idBoxes = 0;
+    COUNTBALL = pCount;
+    PUSHBALL = pPush;
     SendMessageA(hDlg, WM_CLOSE, 0, 0);
     DestroyWindow(hDlg);
+    return f;
+}
 
-    // counting thread t: its pass starts with cell (t, 0) and ends with cell (t, 2);
-    // the pushing thread's starts with bar 0
-    const double dPeriodMs = kPeriod * PERIOD_UNIT_MS;
-    std::vector<double> gaps, pushGaps;
-    int nPasses[BASKET_COUNTERS + 1] = {};
-    for (int t = 1; t <= BASKET_COUNTERS; t++) {
-        double dEnd = -1;
-        for (const Write &w : log) {
-            if (w.nId == CellId(t, 0)) {
-                if (dEnd >= 0)
-                    gaps.push_back(w.dMs - dEnd - dPeriodMs);
-                nPasses[t]++;
-            }
-            if (w.nId == CellId(t, 2))
-                dEnd = w.dMs;
+struct Spread {
+    double dMedian, dLow, dHigh;
+};
+
+Spread Of(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return {v[v.size() / 2], v.front(), v.back()};
+}
+
+void Compare(int nPeriod, bool bSynch, DWORD dwRunMs)
+{
+    std::vector<Figures> runs[2];
+    for (int n = 0; n < kPairs; n++)
+        for (int nVariant = 0; nVariant < 2; nVariant++) {
+            // the two take turns at going first, so that neither always follows the other
+            bool bReference = (nVariant + n) % 2 == 0;
+            runs[bReference ? 1 : 0].push_back(Run(bReference, nPeriod, bSynch, dwRunMs));
         }
+    std::printf("%s passes, 5 threads at period %d (%d ms), %d pairs of %.0f s:\n", bSynch ? "synchronised" : "free",
+                nPeriod, nPeriod * PERIOD_UNIT_MS, kPairs, dwRunMs / 1000.0);
+    std::printf("  %-34s %-26s %-26s %-12s %s\n", "", "processor s per wall s", "the dialog's thread", "writes/s",
+                "passes/s");
+    Spread cpu[2];
+    for (int v = 0; v < 2; v++) {
+        std::vector<double> dCpu, dUi, dWrites, dPasses;
+        for (const Figures &f : runs[v]) {
+            dCpu.push_back(f.dCpu);
+            dUi.push_back(f.dUi);
+            dWrites.push_back(f.dWrites);
+            dPasses.push_back(f.dPasses);
+        }
+        cpu[v] = Of(dCpu);
+        Spread ui = Of(dUi);
+        std::printf("  %-34s %.4f (%.4f..%.4f)    %.4f (%.4f..%.4f)    %-12.1f %.1f\n",
+                    v ? "every value written (reference)" : "only changed values (the program)", cpu[v].dMedian,
+                    cpu[v].dLow, cpu[v].dHigh, ui.dMedian, ui.dLow, ui.dHigh, Of(dWrites).dMedian, Of(dPasses).dMedian);
     }
-    double dLast = -1;
-    for (const Write &w : log)
-        if (w.nId == IDC_BASKET_BAR0) {
-            if (dLast >= 0)
-                pushGaps.push_back(w.dMs - dLast - dPeriodMs);
-            dLast = w.dMs;
-            nPasses[0]++;
-        }
-    auto Summary = [](const std::vector<double> &v, double &dMean, double &dWorst) {
-        dMean = 0;
-        dWorst = 0;
-        for (double d : v) {
-            dMean += d;
-            if (std::fabs(d) > std::fabs(dWorst))
-                dWorst = d;
-        }
-        if (!v.empty())
-            dMean /= v.size();
-    };
-    double dMean, dWorst, dPushMean, dPushWorst;
-    Summary(gaps, dMean, dWorst);
-    Summary(pushGaps, dPushMean, dPushWorst);
-    std::printf("%s passes, 5 threads at period %d (%.0f ms), %.1f s:\n", bSynch ? "synchronised" : "free", kPeriod,
-                dPeriodMs, dWall / 1000);
-    std::printf("  processor: %.4f s per wall second (%.3f s in %.1f s, the whole process)\n", dCpu / (dWall / 1000),
-                dCpu, dWall / 1000);
-    std::printf("  the dialog's thread (carrying out the threads' %zu writes, painting): %.4f s per second;"
-                " the five threads: %.4f s per second\n",
-                log.size(), dUi / (dWall / 1000), (dCpu - dUi) / (dWall / 1000));
-    std::printf("  end of a pass to the start of the next, less the period, as the dialog's thread sees them\n"
-                "  (counting threads, %zu intervals; a synchronised pass may first wait for the semaphore):\n"
-                "    mean %+.2f ms, worst %+.2f ms\n",
-                gaps.size(), dMean, dWorst);
-    std::printf("  pushing thread, start to start less the period (%zu intervals, pass time included):\n"
-                "    mean %+.2f ms, worst %+.2f ms\n",
-                pushGaps.size(), dPushMean, dPushWorst);
-    std::printf("  passes: push %d, counting %d %d %d; full-basket warnings dismissed: %d\n", nPasses[0], nPasses[1],
-                nPasses[2], nPasses[3], nBoxes);
+    std::printf("  the program against the reference: %.2f of its processor time\n",
+                cpu[1].dMedian > 0 ? cpu[0].dMedian / cpu[1].dMedian : 0.0);
+}
+
+// The dialog open and pumping with no thread started: what it costs by itself.
+void Idle()
+{
+    HWND hDlg = CreateDialogParamA(hGlobalInstance, MAKEINTRESOURCEA(IDD_LAB5), NULL, lab5, 0);
+    double dCpu = CpuSeconds(), dWall = WallSeconds();
+    PumpFor(5000);
+    dWall = WallSeconds() - dWall;
+    dCpu = CpuSeconds() - dCpu;
+    SendMessageA(hDlg, WM_CLOSE, 0, 0);
+    DestroyWindow(hDlg);
+    std::printf("dialog open, no thread started, %.1f s: processor %.4f s per wall second\n", dWall, dCpu / dWall);
 }
 
 } // namespace
@@ -212,12 +300,14 @@ void Run(bool bSynch)
 int main()
 {
     hGlobalInstance = GetModuleHandleA(NULL);
+    dwUiThread = GetCurrentThreadId();
     InitCommonControls();
     sBasket = CreateSemaphoreA(NULL, 1, 1, "BASKETBALL");
-    QueryPerformanceFrequency(&liFrequency);
-    QueryPerformanceCounter(&liOrigin);
+    hReferenceStop = CreateEventA(NULL, TRUE, FALSE, NULL);
     Idle();
-    Run(false);
-    Run(true);
+    for (int nPeriod : {1, 10})
+        for (bool bSynch : {false, true})
+            Compare(nPeriod, bSynch, nPeriod == 1 ? 6000 : 10000);
+    std::fflush(stdout);
     return 0;
 }
