@@ -278,7 +278,8 @@ inline SIZE_T StackReserved()
 
 // Logs every call the worker threads make into the library by wrapping the three operation
 // pointers the dialog bound (attach after its set-up, while no thread runs). Every pass calls
-// COUNTBALL exactly once, whatever it writes into the dialog: the log of passes.
+// COUNTBALL exactly once, whatever it writes into the dialog: the log of passes. It must
+// outlive the threads that write into it.
 class CallLog {
 public:
     CallLog()

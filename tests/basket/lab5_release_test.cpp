@@ -38,10 +38,11 @@ TEST_F(Release, CloseBoxWhileAThreadIsHeldInTheWarningBox)
     trysynch = 0;
     std::set<DWORD> threads;
     DWORD dwCloseTook = 0;
+    // the threads outlive the dialog: so must the log they write into
+    CallLog calls;
     EXPECT_TRUE(Open([&](HWND hDlg) {
         SetPeriods(hDlg, 1);
         FillBasket(BASKET_SLOTS);
-        CallLog calls;
         calls.Attach();
         threads = Start(hDlg);
         ASSERT_TRUE(PumpUntil([] { return WarningBox() != NULL; })) << "no warning box";
