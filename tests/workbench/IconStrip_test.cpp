@@ -76,6 +76,60 @@ TEST(IconDragPoint, AddsBorderCaptionAndMenu)
     }
 }
 
+// What image k of a list draws in a style, on the main window's background, as 32-bit pixels.
+std::vector<DWORD> Drawn(HIMAGELIST hList, int k, UINT fStyle)
+{
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = ICON_SIZE;
+    bi.bmiHeader.biHeight = -ICON_SIZE;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void *pBits = NULL;
+    HBITMAP hbm = CreateDIBSection(NULL, &bi, DIB_RGB_COLORS, &pBits, NULL, 0);
+    HDC hdc = CreateCompatibleDC(NULL);
+    HGDIOBJ hOld = SelectObject(hdc, hbm);
+    HBRUSH hbr = CreateSolidBrush(RGB(160, 160, 255));
+    RECT r = {0, 0, ICON_SIZE, ICON_SIZE};
+    FillRect(hdc, &r, hbr);
+    DeleteObject(hbr);
+    ImageList_Draw(hList, k, hdc, 0, 0, fStyle);
+    GdiFlush();
+    std::vector<DWORD> v(static_cast<DWORD *>(pBits), static_cast<DWORD *>(pBits) + ICON_SIZE * ICON_SIZE);
+    SelectObject(hdc, hOld);
+    DeleteDC(hdc);
+    DeleteObject(hbm);
+    return v;
+}
+
+TEST(IconListAppend, SameImagesAsReplaceIcon)
+{
+    HINSTANCE hInstance = GetModuleHandleA(NULL);
+    HIMAGELIST hReplaced = ImageList_Create(ICON_SIZE, ICON_SIZE, ILC_MASK, ICON_COUNT, ICON_LIST_GROWTH);
+    HIMAGELIST hAppended = ImageList_Create(ICON_SIZE, ICON_SIZE, ILC_MASK, ICON_COUNT, ICON_LIST_GROWTH);
+    std::vector<HICON> vIcons;
+    for (int k = 0; k < ICON_COUNT; k++)
+        vIcons.push_back(LoadIconA(hInstance, MAKEINTRESOURCEA(IDI_VIDEO0 + k)));
+    // a monochrome icon too: its picture and mask share one bitmap
+    BYTE bAnd[ICON_SIZE * ICON_SIZE / 8], bXor[ICON_SIZE * ICON_SIZE / 8];
+    for (size_t n = 0; n < sizeof bAnd; n++)
+        bAnd[n] = (BYTE)(n % 8 < 4 ? 0xF0 : 0x00), bXor[n] = (BYTE)(n % 3 ? 0x3C : 0xFF);
+    HICON hMono = CreateIcon(hInstance, ICON_SIZE, ICON_SIZE, 1, 1, bAnd, bXor);
+    vIcons.push_back(hMono);
+    for (size_t k = 0; k < vIcons.size(); k++) {
+        ASSERT_TRUE(vIcons[k]) << k;
+        EXPECT_EQ(ImageList_ReplaceIcon(hReplaced, ICON_APPEND, vIcons[k]), (int)k);
+        EXPECT_EQ(IconListAppend(hAppended, vIcons[k]), (int)k);
+    }
+    EXPECT_EQ(ImageList_GetImageCount(hAppended), (int)vIcons.size());
+    for (size_t k = 0; k < vIcons.size(); k++)
+        for (UINT fStyle : {ILD_NORMAL, ILD_SELECTED, ILD_IMAGE, ILD_MASK})
+            EXPECT_TRUE(Drawn(hAppended, k, fStyle) == Drawn(hReplaced, k, fStyle)) << "image " << k << ", style " << fStyle;
+    DestroyIcon(hMono);
+    ImageList_Destroy(hReplaced);
+    ImageList_Destroy(hAppended);
+}
+
 class IconStrip : public testing::Test {
 protected:
     HWND hWnd = NULL;

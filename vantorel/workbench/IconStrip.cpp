@@ -79,6 +79,27 @@ void ToolTipCreate(HWND hWnd)
                                hWnd, NULL, hGlobalInstance, NULL);
 }
 
+/* Wine's ImageList_ReplaceIcon copies the icon from its resource again first, some forty server
+   round trips an icon; the icon's own picture and mask, added as they are, make the same image
+   and mask in a quarter of the time. ImageList_Add clears the picture where the mask is set,
+   where an icon's picture is black already. */
+int IconListAppend(HIMAGELIST hList, HICON hIconK)
+{
+    ICONINFO IconInfo;
+    int k;
+    if (!GetIconInfo(hIconK, &IconInfo))
+        return -1;
+    /* a monochrome icon keeps picture and mask in one bitmap: only ReplaceIcon takes it apart */
+    if (IconInfo.hbmColor)
+        k = ImageList_Add(hList, IconInfo.hbmColor, IconInfo.hbmMask);
+    else
+        k = ImageList_ReplaceIcon(hList, ICON_APPEND, hIconK);
+    if (IconInfo.hbmColor)
+        DeleteObject(IconInfo.hbmColor);
+    DeleteObject(IconInfo.hbmMask);
+    return k;
+}
+
 void IconListCreate(HWND hWnd)
 {
     int k;
@@ -90,7 +111,7 @@ void IconListCreate(HWND hWnd)
 
     hIcon = ImageList_Create(ICON_SIZE, ICON_SIZE, ILC_MASK, ICON_COUNT, ICON_LIST_GROWTH);
     for (k = 0; k < ICON_COUNT; k++) {
-        ImageList_ReplaceIcon(hIcon, ICON_APPEND, LoadIconA(hGlobalInstance, MAKEINTRESOURCEA(IDI_VIDEO0 + k)));
+        IconListAppend(hIcon, LoadIconA(hGlobalInstance, MAKEINTRESOURCEA(IDI_VIDEO0 + k)));
         ToolInfoFill(hWnd, k);
         SendMessageA(hToolTip, TTM_ADDTOOLA, 0, (LPARAM)&ToolInfo);
     }

@@ -19,6 +19,10 @@
    the lowest index wins where squares overlap. */
 int IconHitTest(const RECT *prIcon, int nIcons, POINT Point);
 
+/* Appends the icon's picture and mask to an image list, the same image ImageList_ReplaceIcon
+   appends with index -1; returns its index, or -1. */
+int IconListAppend(HIMAGELIST hList, HICON hIconK);
+
 /* A client-area point in the coordinates of the whole window (frame, caption and menu bar
    included), as the drag image wants them. */
 POINT IconDragPoint(POINT Point, int nBorderX, int nBorderY, int nCaption, int nMenu);
