@@ -55,6 +55,27 @@ inline SIZE BitmapSize(HBITMAP hBitmap)
     return SIZE{bm.bmWidth, bm.bmHeight};
 }
 
+// How many pixels of a bitmap are not of one colour.
+inline int PixelsNotOf(HBITMAP hBitmap, COLORREF c)
+{
+    SIZE s = BitmapSize(hBitmap);
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = s.cx;
+    bi.bmiHeader.biHeight = -s.cy;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    std::vector<DWORD> v(s.cx * s.cy);
+    HDC hdc = CreateCompatibleDC(NULL);
+    int nRows = GetDIBits(hdc, hBitmap, 0, s.cy, v.data(), &bi, DIB_RGB_COLORS);
+    DeleteDC(hdc);
+    int n = (s.cy - nRows) * s.cx;
+    const DWORD dwWanted = GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c);
+    for (DWORD p : v)
+        n += (p & 0xFFFFFF) != dwWanted;
+    return n;
+}
+
 // The main window with the handles of "Лаба 3" and its sub-menus read from the real menu bar.
 class Lab3Window : public testing::Test {
 protected:

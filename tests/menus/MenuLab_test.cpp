@@ -61,11 +61,14 @@ TEST_F(Lab3Window, SwitchOffShowsRedThenGreenCheckPicture)
     ASSERT_TRUE(mii.hbmpChecked && mii.hbmpUnchecked);
     for (HBITMAP h : {mii.hbmpChecked, mii.hbmpUnchecked})
         ASSERT_EQ(GetObjectType(h), (DWORD)OBJ_BITMAP);
-    SIZE s = BitmapSize(mii.hbmpUnchecked);
-    for (POINT p : {POINT{0, 0}, POINT{s.cx / 2, s.cy / 2}, POINT{s.cx - 1, s.cy - 1}}) {
-        EXPECT_EQ(BitmapPixel(mii.hbmpUnchecked, p.x, p.y), crRed);
-        EXPECT_EQ(BitmapPixel(mii.hbmpChecked, p.x, p.y), crGreen);
+    // 64 by 64 as the menu gets them, for it to scale down, every pixel of one colour
+    for (HBITMAP h : {mii.hbmpChecked, mii.hbmpUnchecked}) {
+        SIZE s = BitmapSize(h);
+        EXPECT_EQ(s.cx, MENU_CHECK_SIZE);
+        EXPECT_EQ(s.cy, MENU_CHECK_SIZE);
     }
+    EXPECT_EQ(PixelsNotOf(mii.hbmpUnchecked, crRed), 0);
+    EXPECT_EQ(PixelsNotOf(mii.hbmpChecked, crGreen), 0);
     // the pictures stay with the item across its check toggling
     Command(CM_MASTER_DISABLE);
     MENUITEMINFOA after = ItemInfo(hMaster, POS_SLAVE_DISABLE, MIIM_CHECKMARKS | MIIM_STATE);

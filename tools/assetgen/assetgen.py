@@ -505,7 +505,13 @@ def bitmap5():
     return [[order[x // 4] for x in range(32)] for _ in range(32)]
 
 
-def solid(colour, size=16):
+# The check pictures are stored at the size the menu loads them at: a solid square stretched
+# from 16 x 16 is the same picture, but the stretch at load cost the start of the program more
+# than the rest of its menu set-up.
+CHECK_SIZE = 64
+
+
+def solid(colour, size=CHECK_SIZE):
     return [[colour] * size for _ in range(size)]
 
 
@@ -757,7 +763,7 @@ def write_all(outdir):
 
 # ---------------------------------------------------------------- check
 
-EXPECTED_BMP = {5: (32, 32, 4), 6: (16, 16, 4), 7: (16, 16, 4), 51: (48, 15, 4)}
+EXPECTED_BMP = {5: (32, 32, 4), 6: (CHECK_SIZE, CHECK_SIZE, 4), 7: (CHECK_SIZE, CHECK_SIZE, 4), 51: (48, 15, 4)}
 EXPECTED_BMP.update({n: (64, 64, 8) for n in range(40, 48)})
 
 
