@@ -168,7 +168,7 @@ static void PrintSpread(const char *cWhat, const std::vector<double> &v, const c
     double d[5] = {s.dMedian, s.dQ1, s.dQ3, s.dMin, s.dMax};
     for (int k = 0; k < 5; k++)
         snprintf(c[k], sizeof c[k], cFormat, d[k]);
-    printf("    %-16s median %7s   quartiles %7s .. %-7s   min .. max %7s .. %-7s (%zu)\n", cWhat, c[0], c[1], c[2],
+    printf("    %-19s median %7s   quartiles %7s .. %-7s   min .. max %7s .. %-7s (%zu)\n", cWhat, c[0], c[1], c[2],
            c[3], c[4], s.n);
 }
 
