@@ -64,8 +64,8 @@ TEST_F(Lab3Window, SwitchOffShowsRedThenGreenCheckPicture)
     // 64 by 64 as the menu gets them, for it to scale down, every pixel of one colour
     for (HBITMAP h : {mii.hbmpChecked, mii.hbmpUnchecked}) {
         SIZE s = BitmapSize(h);
-        EXPECT_EQ(s.cx, MENU_CHECK_SIZE);
-        EXPECT_EQ(s.cy, MENU_CHECK_SIZE);
+        EXPECT_EQ(s.cx, 64);
+        EXPECT_EQ(s.cy, 64);
     }
     EXPECT_EQ(PixelsNotOf(mii.hbmpUnchecked, crRed), 0);
     EXPECT_EQ(PixelsNotOf(mii.hbmpChecked, crGreen), 0);
