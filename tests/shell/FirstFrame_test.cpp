@@ -27,36 +27,20 @@ std::string Folder()
     return cPath;
 }
 
-Frame FrameFrom(HDC hdcFrom, int x, int y)
+Frame FrameOf(const Canvas &c)
 {
     Frame f;
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = nSize;
-    bi.bmiHeader.biHeight = -nSize;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void *pBits = NULL;
-    HBITMAP hbm = CreateDIBSection(NULL, &bi, DIB_RGB_COLORS, &pBits, NULL, 0);
-    HDC hdc = CreateCompatibleDC(NULL);
-    HGDIOBJ hOld = SelectObject(hdc, hbm);
-    BitBlt(hdc, 0, 0, nSize, nSize, hdcFrom, x, y, SRCCOPY);
-    GdiFlush();
     for (size_t k = 0; k < f.vPixels.size(); k++)
-        f.vPixels[k] = static_cast<DWORD *>(pBits)[k] & 0xFFFFFF;
-    SelectObject(hdc, hOld);
-    DeleteDC(hdc);
-    DeleteObject(hbm);
+        f.vPixels[k] = c.pBits[k] & 0xFFFFFF;
     return f;
 }
 
 // The whole window as its surface holds it: frame, caption, menu bar, client area, children.
 Frame WindowFrame(HWND hWnd)
 {
-    HDC hdc = GetWindowDC(hWnd);
-    Frame f = FrameFrom(hdc, 0, 0);
-    ReleaseDC(hWnd, hdc);
-    return f;
+    Canvas c(nSize, nSize);
+    FromWindow(c, hWnd);
+    return FrameOf(c);
 }
 
 // What the display shows where the window stands.
@@ -64,10 +48,9 @@ Frame ScreenFrame(HWND hWnd)
 {
     RECT r;
     GetWindowRect(hWnd, &r);
-    HDC hdc = GetDC(NULL);
-    Frame f = FrameFrom(hdc, r.left, r.top);
-    ReleaseDC(NULL, hdc);
-    return f;
+    Canvas c(nSize, nSize);
+    FromScreen(c, r.left, r.top);
+    return FrameOf(c);
 }
 
 // 24-bit BMPs, rows bottom up, as tools/assetgen/frame.py writes and reads them.
@@ -182,13 +165,14 @@ TEST_F(FirstFrame, ShownByTheProgramAsBefore)
     ChildProcess program;
     ASSERT_TRUE(program.Start("Vantorel", NULL, "\"" + cRun + "\\Vantorel.exe\"", cRun.c_str()));
     Found found = {program.pi.dwProcessId, NULL};
-    EXPECT_TRUE(WaitUntil([&] { return EnumWindows(MainWindowOf, (LPARAM)&found), found.hWnd != NULL; }, 20000));
-    std::string cScreen = "no main window";
-    if (found.hWnd)
+    EXPECT_TRUE(WaitUntil([&] { return EnumWindows(MainWindowOf, (LPARAM)&found), found.hWnd != NULL; }, 20000))
+        << "no main window";
+    if (found.hWnd) {
+        std::string cScreen;
         EXPECT_TRUE(WaitUntil([&] { return (cScreen = Differences(ScreenFrame(found.hWnd), reference)).empty(); }))
             << "the program's frame on the display: " << cScreen;
-    if (found.hWnd)
         PostMessageA(found.hWnd, WM_CLOSE, 0, 0);
+    }
     DWORD dwExit = 1;
     EXPECT_TRUE(program.Wait(10000, &dwExit));
     EXPECT_EQ(dwExit, 0u);

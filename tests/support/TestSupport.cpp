@@ -301,6 +301,53 @@ COLORREF ClientPixel(HWND hWnd, int x, int y)
     return c;
 }
 
+Canvas::Canvas(int cxWanted, int cyWanted) : cx(cxWanted), cy(cyWanted)
+{
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = cx;
+    bi.bmiHeader.biHeight = -cy;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    hdc = CreateCompatibleDC(NULL);
+    hbm = CreateDIBSection(hdc, &bi, DIB_RGB_COLORS, (void **)&pBits, NULL, 0);
+    hbmOld = (HBITMAP)SelectObject(hdc, hbm);
+}
+
+Canvas::~Canvas()
+{
+    SelectObject(hdc, hbmOld);
+    DeleteObject(hbm);
+    DeleteDC(hdc);
+}
+
+static void CanvasFrom(Canvas &c, HDC hdcFrom, int x, int y)
+{
+    BitBlt(c.hdc, 0, 0, c.cx, c.cy, hdcFrom, x, y, SRCCOPY);
+    GdiFlush();
+}
+
+void FromClient(Canvas &c, HWND hWnd)
+{
+    HDC hdc = GetDC(hWnd);
+    CanvasFrom(c, hdc, 0, 0);
+    ReleaseDC(hWnd, hdc);
+}
+
+void FromWindow(Canvas &c, HWND hWnd)
+{
+    HDC hdc = GetWindowDC(hWnd);
+    CanvasFrom(c, hdc, 0, 0);
+    ReleaseDC(hWnd, hdc);
+}
+
+void FromScreen(Canvas &c, int x, int y)
+{
+    HDC hdc = GetDC(NULL);
+    CanvasFrom(c, hdc, x, y);
+    ReleaseDC(NULL, hdc);
+}
+
 void ClickButton(HWND hParent, int id)
 {
     HWND hButton = GetDlgItem(hParent, id);

@@ -67,6 +67,25 @@ std::vector<MessageBoxSeen> CollectMessageBoxes(const std::function<void()> &ope
 // A pixel of a window's client area as the screen shows it.
 COLORREF ClientPixel(HWND hWnd, int x, int y);
 
+// A 32-bit picture in memory, selected into a DC of its own, to draw into or to fill from a
+// window or the screen; pixels are 0x00RRGGBB, top row first.
+struct Canvas {
+    HDC hdc = NULL;
+    HBITMAP hbm = NULL, hbmOld = NULL;
+    DWORD *pBits = NULL;
+    int cx = 0, cy = 0;
+    Canvas(int cxWanted, int cyWanted);
+    ~Canvas();
+    Canvas(const Canvas &) = delete;
+    Canvas &operator=(const Canvas &) = delete;
+    DWORD At(int x, int y) const { return pBits[y * cx + x] & 0xFFFFFF; }
+};
+// What a window's client area shows now; the whole window, frame, caption and menu bar
+// included; the screen from a point on.
+void FromClient(Canvas &c, HWND hWnd);
+void FromWindow(Canvas &c, HWND hWnd);
+void FromScreen(Canvas &c, int x, int y);
+
 // A program a test starts. Its output goes to a pipe of its own and is printed here line by
 // line behind "[name] ", so that nothing it prints speaks for the test's own verdict.
 class ChildProcess {

@@ -7,49 +7,6 @@
 
 namespace {
 
-// A 32-bit picture in memory, filled from the screen or drawn as the strip should look.
-struct Canvas {
-    HDC hdc = NULL;
-    HBITMAP hbm = NULL, hbmOld = NULL;
-    DWORD *pBits = NULL;
-    int cx = 0, cy = 0;
-    Canvas(int cxWanted, int cyWanted) : cx(cxWanted), cy(cyWanted)
-    {
-        BITMAPINFO bi = {};
-        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-        bi.bmiHeader.biWidth = cx;
-        bi.bmiHeader.biHeight = -cy;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        hdc = CreateCompatibleDC(NULL);
-        hbm = CreateDIBSection(hdc, &bi, DIB_RGB_COLORS, (void **)&pBits, NULL, 0);
-        hbmOld = (HBITMAP)SelectObject(hdc, hbm);
-    }
-    ~Canvas()
-    {
-        SelectObject(hdc, hbmOld);
-        DeleteObject(hbm);
-        DeleteDC(hdc);
-    }
-    DWORD At(int x, int y) const { return pBits[y * cx + x] & 0xFFFFFF; }
-};
-
-// What the client area shows now.
-void FromClient(Canvas &c, HWND hWnd)
-{
-    HDC hdc = GetDC(hWnd);
-    BitBlt(c.hdc, 0, 0, c.cx, c.cy, hdc, 0, 0, SRCCOPY);
-    ReleaseDC(hWnd, hdc);
-}
-
-// What the whole window shows now, frame, caption and menu bar included.
-void FromWindow(Canvas &c, HWND hWnd)
-{
-    HDC hdc = GetWindowDC(hWnd);
-    BitBlt(c.hdc, 0, 0, c.cx, c.cy, hdc, 0, 0, SRCCOPY);
-    ReleaseDC(hWnd, hdc);
-}
-
 class IconStripScreen : public testing::Test {
 protected:
     HWND hWnd = NULL;

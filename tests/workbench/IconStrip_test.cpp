@@ -76,30 +76,17 @@ TEST(IconDragPoint, AddsBorderCaptionAndMenu)
     }
 }
 
-// What image k of a list draws in a style, on the main window's background, as 32-bit pixels.
+// What image k of a list draws in a style, on the main window's background.
 std::vector<DWORD> Drawn(HIMAGELIST hList, int k, UINT fStyle)
 {
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = ICON_SIZE;
-    bi.bmiHeader.biHeight = -ICON_SIZE;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void *pBits = NULL;
-    HBITMAP hbm = CreateDIBSection(NULL, &bi, DIB_RGB_COLORS, &pBits, NULL, 0);
-    HDC hdc = CreateCompatibleDC(NULL);
-    HGDIOBJ hOld = SelectObject(hdc, hbm);
+    Canvas c(ICON_SIZE, ICON_SIZE);
     HBRUSH hbr = CreateSolidBrush(RGB(160, 160, 255));
     RECT r = {0, 0, ICON_SIZE, ICON_SIZE};
-    FillRect(hdc, &r, hbr);
+    FillRect(c.hdc, &r, hbr);
     DeleteObject(hbr);
-    ImageList_Draw(hList, k, hdc, 0, 0, fStyle);
+    ImageList_Draw(hList, k, c.hdc, 0, 0, fStyle);
     GdiFlush();
-    std::vector<DWORD> v(static_cast<DWORD *>(pBits), static_cast<DWORD *>(pBits) + ICON_SIZE * ICON_SIZE);
-    SelectObject(hdc, hOld);
-    DeleteDC(hdc);
-    DeleteObject(hbm);
-    return v;
+    return std::vector<DWORD>(c.pBits, c.pBits + ICON_SIZE * ICON_SIZE);
 }
 
 TEST(IconListAppend, SameImagesAsReplaceIcon)
