@@ -69,6 +69,40 @@ bool IsBar(int nId)
     return nId >= IDC_BASKET_BAR0 && nId < IDC_BASKET_BAR0 + BASKET_VALUES;
 }
 
+// What the controls for which keep() holds must have been sent if every value a pass computed
+// reaches its control unless the control shows it already: the passes in the order of their
+// counts, each with the push that began it, and nothing noted at the opening.
+std::map<int, std::vector<int>> ExpectedSends(std::vector<LibraryCall> line, const std::function<bool(int)> &keep)
+{
+    std::sort(line.begin(), line.end(), [](const LibraryCall &a, const LibraryCall &b) { return a.nSeq < b.nSeq; });
+    std::map<int, std::vector<int>> sent;
+    std::map<int, int> shown;
+    std::map<DWORD, LibraryCall> lastOp;
+    for (const LibraryCall &c : line) {
+        if (c.cOp != 'C') {
+            lastOp[c.dwThread] = c;
+            continue;
+        }
+        for (const auto &v : PassValues(c.nWorker == WORKER_PUSH ? lastOp[c.dwThread] : c, c))
+            if (keep(v.first) && (!shown.count(v.first) || shown[v.first] != v.second)) {
+                sent[v.first].push_back(v.second);
+                shown[v.first] = v.second;
+            }
+    }
+    return sent;
+}
+
+// The values each of those controls was sent, in order, against what it must have been sent.
+void ExpectSent(const WriteLog &log, const std::map<int, std::vector<int>> &expected)
+{
+    for (const auto &e : expected) {
+        std::vector<int> written;
+        for (const Write &w : log.Of(e.first, IsBar(e.first)))
+            written.push_back(w.nValue);
+        EXPECT_EQ(written, e.second) << "control " << e.first;
+    }
+}
+
 // Makes CreateThread fail in this program the way it fails when the process runs out of
 // room for another thread: the program's import of it is pointed here while this lives.
 class CreateThreadFailure {
@@ -485,30 +519,11 @@ TEST_F(Threads, OnlyChangedValuesAreSentAndAllOfThemInOrder)
             StopAndWait(hDlg, threads);
             ASSERT_TRUE(PassesOneAtATime(calls.Calls(), log.writes));
 
-            // the passes in their order, each with what it computed: what must have been sent
-            std::vector<LibraryCall> line = calls.Calls();
-            std::sort(line.begin(), line.end(), [](const LibraryCall &a, const LibraryCall &b) { return a.nSeq < b.nSeq; });
-            std::map<int, std::vector<int>> sent;
-            std::map<int, int> shown;
-            for (size_t k = 0; k < line.size(); k++) {
-                if (line[k].cOp != 'C')
-                    continue;
-                const LibraryCall &op = PassStart(line[k]) || k == 0 ? line[k] : line[k - 1];
-                for (const auto &v : PassValues(op, line[k]))
-                    if (!shown.count(v.first) || shown[v.first] != v.second) {
-                        sent[v.first].push_back(v.second);
-                        shown[v.first] = v.second;
-                    }
-            }
-            size_t nSent = 0, nComputed = 0;
-            for (int id : BasketDisplayIds()) {
-                std::vector<int> written;
-                for (const Write &w : log.Of(id, IsBar(id)))
-                    written.push_back(w.nValue);
-                EXPECT_EQ(written, sent[id]) << "control " << id;
-                nSent += written.size();
-            }
-            for (const LibraryCall &c : line)
+            std::map<int, std::vector<int>> sent = ExpectedSends(calls.Calls(), [](int) { return true; });
+            EXPECT_EQ(sent.size(), BasketDisplayIds().size());
+            ExpectSent(log, sent);
+            size_t nSent = log.writes.size(), nComputed = 0;
+            for (const LibraryCall &c : calls.Calls())
                 nComputed += c.cOp == 'C' ? WorkerControls(c.nWorker).size() : 0;
             std::printf("opening %d: %zu values computed, %zu sent\n", nOpening + 1, nComputed, nSent);
             ClickButton(hDlg, IDC_BASKET_END);
@@ -538,29 +553,9 @@ TEST_F(Threads, FreePassesSendNoValueTwiceAndEachRowInItsOrder)
                 EXPECT_NE(w[k].nValue, w[k - 1].nValue) << "control " << id << " was sent the value it showed";
         }
         // the rows and the number of balls have one writer each
-        std::vector<LibraryCall> line = calls.Calls();
-        std::sort(line.begin(), line.end(), [](const LibraryCall &a, const LibraryCall &b) { return a.nSeq < b.nSeq; });
-        std::map<int, std::vector<int>> sent;
-        std::map<int, int> shown;
-        std::map<DWORD, LibraryCall> lastPush;
-        for (const LibraryCall &c : line) {
-            if (c.cOp == 'P')
-                lastPush[c.dwThread] = c;
-            if (c.cOp != 'C' || c.nWorker == WORKER_COLOR)
-                continue;
-            for (const auto &v : PassValues(c.nWorker == WORKER_PUSH ? lastPush[c.dwThread] : c, c))
-                if ((v.first == IDC_BASKET_NUM0 || v.first == IDC_BASKET_BAR0 || c.nWorker >= WORKER_COUNT1) &&
-                    (!shown.count(v.first) || shown[v.first] != v.second)) {
-                    sent[v.first].push_back(v.second);
-                    shown[v.first] = v.second;
-                }
-        }
-        for (const auto &e : sent) {
-            std::vector<int> written;
-            for (const Write &w : log.Of(e.first, IsBar(e.first)))
-                written.push_back(w.nValue);
-            EXPECT_EQ(written, e.second) << "control " << e.first;
-        }
+        ExpectSent(log, ExpectedSends(calls.Calls(), [](int nId) {
+            return nId == IDC_BASKET_NUM0 || nId == IDC_BASKET_BAR0 || nId > IDC_BASKET_ROW_STEP;
+        }));
         ClickButton(hDlg, IDC_BASKET_END);
     }));
 }

@@ -6,20 +6,27 @@ namespace {
 
 using Copies = BasketDialog;
 
-TEST_F(Copies, SynchronisedPassesWaitWhileTheOtherCopyHoldsTheSemaphore)
+// The other copy, synchronised, every period 1, until its basket is full: its pushing thread
+// then holds the semaphore inside the warning box, which this returns (NULL on a failure).
+HWND OtherCopyInItsWarningBox(Program &other)
 {
-    // the other copy: synchronised, every period 1, until its basket is full; its pushing
-    // thread then holds the semaphore inside the warning box
-    Program other;
-    ASSERT_TRUE(other.Launch(ProgramPath(), FullPath(TestFolder() + BASKET_RUN_FROM_BIN)));
-    ASSERT_TRUE(other.OpenBasket());
+    if (!other.Launch(ProgramPath(), FullPath(TestFolder() + BASKET_RUN_FROM_BIN)) || !other.OpenBasket())
+        return NULL;
     HWND hOtherCheck = GetDlgItem(other.hDlg, IDC_BASKET_SYNCH);
     PostMessageA(hOtherCheck, BM_CLICK, 0, 0);
-    ASSERT_TRUE(WaitUntil([&] { return SendMessageA(hOtherCheck, BM_GETCHECK, 0, 0) == BST_CHECKED; }));
+    EXPECT_TRUE(WaitUntil([&] { return SendMessageA(hOtherCheck, BM_GETCHECK, 0, 0) == BST_CHECKED; }));
     SetPeriods(other.hDlg, 1);
     other.Command(IDC_BASKET_START);
     HWND hOtherBox = other.WaitBox(kWarningCaption, 30000);
-    ASSERT_TRUE(hOtherBox) << "the other copy's basket did not fill";
+    EXPECT_TRUE(hOtherBox) << "the other copy's basket did not fill";
+    return hOtherBox;
+}
+
+TEST_F(Copies, SynchronisedPassesWaitWhileTheOtherCopyHoldsTheSemaphore)
+{
+    Program other;
+    HWND hOtherBox = OtherCopyInItsWarningBox(other);
+    ASSERT_TRUE(hOtherBox);
 
     trysynch = 0;
     EXPECT_TRUE(Open([&](HWND hDlg) {
@@ -55,14 +62,7 @@ TEST_F(Copies, SynchronisedPassesWaitWhileTheOtherCopyHoldsTheSemaphore)
 TEST_F(Copies, StopEndsThreadsWaitingForASemaphoreThatADeadCopyHeld)
 {
     Program other;
-    ASSERT_TRUE(other.Launch(ProgramPath(), FullPath(TestFolder() + BASKET_RUN_FROM_BIN)));
-    ASSERT_TRUE(other.OpenBasket());
-    HWND hOtherCheck = GetDlgItem(other.hDlg, IDC_BASKET_SYNCH);
-    PostMessageA(hOtherCheck, BM_CLICK, 0, 0);
-    ASSERT_TRUE(WaitUntil([&] { return SendMessageA(hOtherCheck, BM_GETCHECK, 0, 0) == BST_CHECKED; }));
-    SetPeriods(other.hDlg, 1);
-    other.Command(IDC_BASKET_START);
-    ASSERT_TRUE(other.WaitBox(kWarningCaption, 30000)) << "the other copy's basket did not fill";
+    ASSERT_TRUE(OtherCopyInItsWarningBox(other));
     other.proc.Terminate();
     ASSERT_EQ(WaitForSingleObject(sBasket, 0), WAIT_TIMEOUT) << "the dead copy's hold on the semaphore is gone";
 

@@ -46,27 +46,19 @@ void BasketDisplayNew(void)
     InterlockedIncrement(&nDisplayOpening);
 }
 
-static void ShowBar(int q, int nValue)
-{
-    SHOWN *p = &ShownBar[q];
-    EnterCriticalSection(&p->cs);
-    LONG nOpening = nDisplayOpening;
-    if (p->nOpening != nOpening || p->nValue != nValue) {
-        SendMessageA(hProgress[q], PBM_SETPOS, nValue, 0);
-        p->nOpening = nOpening;
-        p->nValue = nValue;
-    }
-    LeaveCriticalSection(&p->cs);
-}
-
-static void ShowNumber(SHOWN *p, int nId, int nValue)
+/* Sends nValue to a bar (hBar) or to a number (nId of the dialog) unless it shows it already */
+static void Show(SHOWN *p, HWND hBar, int nId, int nValue)
 {
     char lpstr[12];   /* any int, should a library return one out of range */
     EnterCriticalSection(&p->cs);
     LONG nOpening = nDisplayOpening;
     if (p->nOpening != nOpening || p->nValue != nValue) {
-        sprintf(lpstr, "%d", nValue);
-        SendDlgItemMessageA(hGlobalDlg, nId, WM_SETTEXT, 0, (LPARAM)lpstr);
+        if (hBar) {
+            SendMessageA(hBar, PBM_SETPOS, nValue, 0);
+        } else {
+            sprintf(lpstr, "%d", nValue);
+            SendDlgItemMessageA(hGlobalDlg, nId, WM_SETTEXT, 0, (LPARAM)lpstr);
+        }
         p->nOpening = nOpening;
         p->nValue = nValue;
     }
@@ -94,13 +86,13 @@ static void ShowValues(int nThread, int nA[BASKET_VALUES])
     case THREAD_PUSH:
     case THREAD_COLOR:
         for (q = nThread == THREAD_PUSH ? 0 : 1; q < BASKET_VALUES; q++) {
-            ShowBar(q, nA[q]);
-            ShowNumber(&ShownNumber[q], IDC_BASKET_NUM0 + q, nA[q]);
+            Show(&ShownBar[q], hProgress[q], 0, nA[q]);
+            Show(&ShownNumber[q], NULL, IDC_BASKET_NUM0 + q, nA[q]);
         }
         break;
     default:
         for (q = 1; q < BASKET_VALUES; q++)
-            ShowNumber(&ShownCell[nThread - THREAD_COUNT1][q - 1], CellId(nThread - THREAD_COUNT1 + 1, q - 1), nA[q]);
+            Show(&ShownCell[nThread - THREAD_COUNT1][q - 1], NULL, CellId(nThread - THREAD_COUNT1 + 1, q - 1), nA[q]);
         break;
     }
 }
