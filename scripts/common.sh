@@ -98,6 +98,8 @@ start_desktop() {
 
 stop_wineserver() {
   wineserver -k </dev/null >/dev/null 2>&1 || true
+  # gone for good before the next command's `wineserver -p`, which fails while one still runs
+  timeout 20 wineserver -w </dev/null >/dev/null 2>&1 || true
 }
 
 ensure_prefix() {
