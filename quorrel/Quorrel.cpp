@@ -1,17 +1,10 @@
 /* Quorrel: the basket operations. The basket belongs to the caller; the library keeps
    nothing between calls but its random generator. */
-#include <windows.h>
 #include <time.h>
+#include <type_traits>
+#include "Quorrel.h"
 
-#define BASKET_SLOTS     50
-#define BALL_EMPTY       0
-#define BALL_WHITE       1
-#define BALL_RED         2
-#define BALL_BLUE        3
 #define COLOUR_COUNT     3
-#define PACK_WHITE       1
-#define PACK_RED         100
-#define PACK_BLUE        10000
 
 /* A linear congruential step modulo 2^32; its low bits are weak, so a draw is taken
    from the mixed state (a 32-bit finaliser) rather than from the state itself. */
@@ -85,7 +78,7 @@ static BOOL ClaimSlot(int* BALLS, int nSlot, int nSeen, int nColour)
 
 static int PackCounts(int nW, int nR, int nB)
 {
-    return nW * PACK_WHITE + nR * PACK_RED + nB * PACK_BLUE;
+    return nW + nR * PACK_RED + nB * PACK_BLUE;
 }
 
 extern "C" int WINAPI PUSHBALL(HWND hWnd, int* BALLS)
@@ -139,6 +132,11 @@ extern "C" int WINAPI COUNTBALL(int* BALLS)
     }
     return PackCounts(nW, nR, nB);
 }
+
+/* The operations are what the program's pointers take them to be */
+static_assert(std::is_same<decltype(&PUSHBALL), PUSHBALLPROC>::value, "PUSHBALL");
+static_assert(std::is_same<decltype(&COLORBALL), COLORBALLPROC>::value, "COLORBALL");
+static_assert(std::is_same<decltype(&COUNTBALL), COUNTBALLPROC>::value, "COUNTBALL");
 
 /* The C runtime's start-up routine calls this with every loader notification, after it
    has set itself up on attach. */

@@ -184,7 +184,6 @@
 
 extern HINSTANCE hGlobalInstance;   /* the module instance, set first thing in WinMain */
 extern MSG Msg;                     /* the message loop's own record; the tooltip relay passes it */
-extern HANDLE sBasket;              /* semaphore "BASKETBALL" around synchronised basket passes */
 #endif
 
 #endif

@@ -1,6 +1,7 @@
 // A lookalike of the library for the binding tests: the same file name and operations that
 // do nothing; COUNTBALL only when built with it.
-#include <windows.h>
+#include <type_traits>
+#include "Quorrel.h"
 
 extern "C" __declspec(dllexport) int WINAPI PUSHBALL(HWND, int *)
 {
@@ -18,3 +19,6 @@ extern "C" __declspec(dllexport) int WINAPI COUNTBALL(int *)
     return 0;
 }
 #endif
+
+static_assert(std::is_same<decltype(&PUSHBALL), PUSHBALLPROC>::value, "PUSHBALL");
+static_assert(std::is_same<decltype(&COLORBALL), COLORBALLPROC>::value, "COLORBALL");

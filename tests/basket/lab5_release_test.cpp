@@ -72,7 +72,7 @@ TEST_F(Release, CloseBoxWhileAThreadIsHeldInTheWarningBox)
     // and the next opening binds it again
     EXPECT_TRUE(Open([&](HWND hDlg) {
         EXPECT_TRUE(LibraryLoaded());
-        EXPECT_TRUE(hLib);
+        EXPECT_TRUE(COUNTBALL);
         PostMessageA(hDlg, WM_CLOSE, 0, 0);
     }));
     EXPECT_FALSE(LibraryLoaded());

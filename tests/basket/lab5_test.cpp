@@ -308,7 +308,6 @@ TEST_F(Lab5, EveryOpeningStartsAfresh)
             // bound to the library beside the program
             HMODULE hModule = GetModuleHandleA(BASKET_LIBRARY);
             ASSERT_TRUE(hModule);
-            EXPECT_EQ(hLib, hModule);
             EXPECT_EQ((FARPROC)PUSHBALL, GetProcAddress(hModule, "PUSHBALL"));
             EXPECT_EQ((FARPROC)COLORBALL, GetProcAddress(hModule, "COLORBALL"));
             EXPECT_EQ((FARPROC)COUNTBALL, GetProcAddress(hModule, "COUNTBALL"));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "TestSupport.h"
 #include "shell/shell.h"
+#include "basket/basket.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 enum { THREAD_PUSH, THREAD_COLOR, THREAD_COUNT1, THREAD_COUNT2, THREAD_COUNT3 };
 
 int BALLS[BASKET_SLOTS];
+HANDLE sBasket;
 std::atomic<int> tryexit(0);
 std::atomic<int> trysynch(0);
 HANDLE hBasketWake;
@@ -63,6 +64,11 @@ static void Show(SHOWN *p, HWND hBar, int nId, int nValue)
         p->nValue = nValue;
     }
     LeaveCriticalSection(&p->cs);
+}
+
+void BasketSemaphoreCreate(void)
+{
+    sBasket = CreateSemaphoreA(NULL, 1, 1, "BASKETBALL");
 }
 
 /* The event is reset before the flag is cleared, so that a thread never finds it set

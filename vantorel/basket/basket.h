@@ -3,8 +3,8 @@
 #include <atomic>
 #include <stddef.h>
 #include "WIN32APP.h"
+#include "Quorrel.h"
 
-#define BASKET_SLOTS         50
 #define BASKET_VALUES        4      /* shown per pass: number of balls, white, red, blue */
 #define BASKET_THREADS       5      /* push, colour, count 1..3 */
 #define BASKET_COUNTERS      3      /* counting threads, rows "Поток 1:" .. "Поток 3:" */
@@ -15,10 +15,6 @@
 #define PERIOD_MAX           100
 #define PERIOD_DEFAULT       10
 
-/* COUNTBALL packs white + PACK_RED * red + PACK_BLUE * blue */
-#define PACK_RED             100
-#define PACK_BLUE            10000
-
 /* Address space a worker reserves for its stack: a pass and the warning box need far less than
    the default 2 MB, which would end the threads one process can have after some hundred */
 #define WORKER_STACK         (256 * 1024)
@@ -26,20 +22,19 @@
 #define BASKET_LIBRARY       "Quorrel.dll"
 #define BASKET_CAPTION       "Лабораторная работа №5"
 
-typedef int (WINAPI *PUSHBALLPROC)(HWND hWnd, int *BALLS);
-typedef int (WINAPI *COLORBALLPROC)(int *BALLS);
-typedef int (WINAPI *COUNTBALLPROC)(int *BALLS);
-
 extern int BALLS[BASKET_SLOTS];          /* the basket: 0 empty, 1 white, 2 red, 3 blue */
 extern std::atomic<int> tryexit;         /* stop flag of the worker threads */
 extern std::atomic<int> trysynch;        /* passes take sBasket while set */
 extern HANDLE hBasketWake;               /* set together with tryexit, so that waiting threads see it */
+extern HANDLE sBasket;                   /* semaphore "BASKETBALL" around synchronised passes */
 extern HWND hGlobalDlg;                  /* the open basket dialog */
 extern HWND hProgress[BASKET_VALUES];    /* bars 102..105: total, white, red, blue */
-extern HMODULE hLib;                     /* the library, loaded at each opening of the dialog */
 extern PUSHBALLPROC PUSHBALL;
 extern COLORBALLPROC COLORBALL;
 extern COUNTBALLPROC COUNTBALL;
+
+/* Creation step of the main window: the semaphore, shared by every running copy */
+void BasketSemaphoreCreate(void);
 
 INT_PTR CALLBACK lab5(HWND hDlg, UINT Message, WPARAM wParam, LPARAM lParam);
 

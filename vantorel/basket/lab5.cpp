@@ -4,8 +4,7 @@
 #include <vector>
 #include "basket/basket.h"
 
-HMODULE hLib;
-
+static HMODULE hLib;                /* the library, loaded at each opening */
 static char cLibPath[MAX_PATH];     /* where the last opening looked for the library */
 static const char *cMissing;        /* the operation it did not find, NULL if none */
 static BOOL bBound;                 /* the last opening found the library and all three operations */

@@ -2,7 +2,6 @@
 
 HINSTANCE hGlobalInstance;
 MSG Msg;
-HANDLE sBasket;
 
 BOOL GeneralWindowRegister(HINSTANCE hInstance, const char *szClassName)
 {

@@ -5,11 +5,6 @@
 #include "drawing/drawing.h"
 #include "basket/basket.h"
 
-static void BasketSemaphoreCreate(void)
-{
-    sBasket = CreateSemaphoreA(NULL, 1, 1, "BASKETBALL");
-}
-
 static void WindowCreate(HWND hWnd)
 {
     ParamRowsCreate(hWnd);
