@@ -76,9 +76,6 @@
 /* ---- Controls: main window (workbench) ---- */
 /* up-down of parameter row q is IDC_PARAM_SPIN0 + q */
 #define IDC_PARAM_SPIN0       990
-#define IDC_PARAM_SPIN1       991
-#define IDC_PARAM_SPIN2       992
-#define IDC_PARAM_SPIN3       993
 /* ---- end of workbench controls ---- */
 
 /* ---- Controls: display sheet pages ---- */

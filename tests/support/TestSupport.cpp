@@ -250,6 +250,7 @@ namespace {
 struct BoxCollector {
     std::vector<MessageBoxSeen> *seen;
     std::vector<HWND> handled;
+    DWORD dwLast = 0;   // when the last box came
 };
 std::map<UINT_PTR, BoxCollector *> &Collectors()
 {
@@ -271,6 +272,7 @@ void CALLBACK CollectTimer(HWND, UINT, UINT_PTR idEvent, DWORD)
             continue;
         c->handled.push_back(h);
         c->seen->push_back(box);
+        c->dwLast = GetTickCount();
         CloseMessageBox(h);
     }
 }
@@ -287,7 +289,12 @@ std::vector<MessageBoxSeen> CollectMessageBoxes(const std::function<void()> &ope
     DWORD start = GetTickCount();
     open();
     // boxes posted for later show up while we keep pumping
-    PumpUntil([&] { return GetTickCount() - start >= timeoutMs; }, quietMs);
+    DWORD dwOpened = GetTickCount();
+    PumpUntil([&] {
+        DWORD dwNow = GetTickCount();
+        DWORD dwQuiet = dwNow - (c.dwLast > dwOpened ? c.dwLast : dwOpened);
+        return dwQuiet >= quietMs || dwNow - start >= timeoutMs;
+    }, timeoutMs);
     KillTimer(NULL, idTimer);
     Collectors().erase(idTimer);
     return seen;

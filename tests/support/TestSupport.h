@@ -60,7 +60,8 @@ void CloseMessageBox(HWND hBox);
 // Shared system icons to compare MessageBoxSeen::hIcon with.
 HICON SystemIcon(LPCSTR idIcon);
 
-// Runs open() and collects every message box it shows (each is read, then closed with OK).
+// Runs open() and collects every message box it shows (each is read, then closed with OK),
+// then goes on collecting until none has come for quietMs, or timeoutMs after the start.
 std::vector<MessageBoxSeen> CollectMessageBoxes(const std::function<void()> &open,
                                                 DWORD quietMs = 300, DWORD timeoutMs = 10000);
 
@@ -114,7 +115,8 @@ private:
     void RelayJoin();
 };
 
-// Presses a child button the way a click does (BM_CLICK), returning when its handler returned.
+// Sends the parent the command a click on child button id sends (WM_COMMAND with BN_CLICKED),
+// returning when its handler returned; the button itself is not pressed.
 void ClickButton(HWND hParent, int id);
 
 #endif

@@ -100,6 +100,8 @@ static void PolygonClose(HWND hDlg)
 static void FillChoose(int nCommand)
 {
     CheckMenuRadioItem(hBrushMenu, 0, POS_FILL_LAST, nCommand - CM_FILL_SOLID, MF_BYPOSITION);
+    /* the hatched items follow HS_HORIZONTAL (0) .. HS_DIAGCROSS (5) in the platform's order,
+       and "Сплошное" before them gives -1 */
     BrushMod = nCommand - CM_FILL_HORIZONTAL;
 }
 

@@ -32,16 +32,16 @@ void ShortMenuDestroy(void);
 void MenuBitmapsDelete(void);
 
 /* Commands */
-void SlaveItemBox(HWND hWnd, int nCommand);   /* 311..314 */
-void MasterGray(HWND hWnd);                   /* 321 */
-void MasterCheck(HWND hWnd);                  /* 322 */
-void MasterDisable(HWND hWnd);                /* 323 */
-void MasterResetDefault(HWND hWnd);           /* 324 */
-void MasterSetDefault(HWND hWnd);             /* 325 */
-void AddedItemRemove(HWND hWnd);              /* 331 */
-void AddedItemAdd(HWND hWnd);                 /* 332 */
-void AddedItemBox(HWND hWnd);                 /* 333 */
-void ShortMenuItemBox(HWND hWnd);             /* 51 */
+void SlaveItemBox(HWND hWnd, int nCommand);
+void MasterGray(HWND hWnd);
+void MasterCheck(HWND hWnd);
+void MasterDisable(HWND hWnd);
+void MasterResetDefault(HWND hWnd);
+void MasterSetDefault(HWND hWnd);
+void AddedItemRemove(HWND hWnd);
+void AddedItemAdd(HWND hWnd);
+void AddedItemBox(HWND hWnd);
+void ShortMenuItemBox(HWND hWnd);
 
 /* Messages */
 void SystemMenuCommand(HWND hWnd, WPARAM wParam);   /* before default handling of WM_SYSCOMMAND */
