@@ -1,4 +1,4 @@
-/* Identifiers shared by the resource scripts and the code, and the program-wide globals. */
+/* Identifiers shared by the resource scripts and the code. */
 #ifndef WIN32APP_H
 #define WIN32APP_H
 
@@ -174,13 +174,5 @@
 #define IDC_BASKET_CELL3_1    3561
 #define IDC_BASKET_CELL3_2    3562
 /* ---- end of basket dialog ---- */
-
-#ifndef RC_INVOKED
-#include <windows.h>
-#include <commctrl.h>
-
-extern HINSTANCE hGlobalInstance;   /* the module instance, set first thing in WinMain */
-extern MSG Msg;                     /* the message loop's own record; the tooltip relay passes it */
-#endif
 
 #endif

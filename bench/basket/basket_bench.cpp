@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 #include "basket/basket.h"
+#include "basket/BasketThreads.h"
 #include "BasketDisplay.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include "shell/shell.h"
 #include "drawing/drawing.h"
+#include "drawing/lab4.h"
 #include "drawing/DrawingCalc.h"
 
 static const DWORD SETTLE_MS = 1000, BASELINE_MS = 5000, OPEN_MS = 10000;

@@ -2,7 +2,7 @@
 #include <climits>
 #include <cstring>
 #include <gtest/gtest.h>
-#include "basket/basket.h"
+#include "basket/BasketCalc.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #ifndef BASKET_DISPLAY_H
 #define BASKET_DISPLAY_H
 #include <vector>
-#include "basket/basket.h"
+#include "basket/BasketCalc.h"
 
 inline std::vector<int> BasketDisplayIds()
 {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include "TestSupport.h"
 #include "basket/basket.h"
+#include "basket/BasketThreads.h"
 #include "BasketDisplay.h"
 #include <tlhelp32.h>
 #include <winternl.h>

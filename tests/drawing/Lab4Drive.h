@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include "TestSupport.h"
 #include "drawing/drawing.h"
+#include "drawing/lab4.h"
 #include "drawing/DrawingCalc.h"
 
 // The main window, made fresh for every test; Open runs command 401 in it.

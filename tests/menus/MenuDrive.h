@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include "TestSupport.h"
 #include "menus/menus.h"
+#include "menus/MenuLab.h"
+#include "menus/MenusCalc.h"
 
 inline std::string ItemText(HMENU hMenu, UINT uItem, UINT uFlag = MF_BYPOSITION)
 {

@@ -18,24 +18,6 @@ TEST(ShortMenuResource, OnePopupOfThreeItemsWithOneCommand)
     DestroyMenu(hLoaded);
 }
 
-TEST(ContextMenuPointOf, BothWordsUnsigned)
-{
-    struct {
-        LPARAM lParam;
-        LONG x, y;
-    } cases[] = {
-        {MAKELPARAM(10, 20), 10, 20},
-        {(LPARAM)0xFFFFFFFF, 65535, 65535},  // the keyboard's request
-        {MAKELPARAM(0x8001, 3), 0x8001, 3},
-        {0, 0, 0},
-    };
-    for (const auto &t : cases) {
-        POINT p = ContextMenuPoint(t.lParam);
-        EXPECT_EQ(p.x, t.x) << std::hex << t.lParam;
-        EXPECT_EQ(p.y, t.y) << std::hex << t.lParam;
-    }
-}
-
 // x of a point on the window that the mouse pointer is not near
 LONG AwayFromCursor(LONG x)
 {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include "TestSupport.h"
 #include "shell/shell.h"
-#include "basket/basket.h"
+#include "basket/BasketThreads.h"
 
 namespace {
 

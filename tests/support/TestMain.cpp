@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <string>
 #include <gtest/gtest.h>
-#include "WIN32APP.h"
+#include "Vantorel.h"
 #include "TestSupport.h"
 
 // The verdict script hands this process a token for its closing line. It leaves the

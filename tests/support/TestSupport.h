@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 #include <vector>
-#include "WIN32APP.h"
+#include "Vantorel.h"
 
 // Printed by the test main when every test passed, with the token the verdict script gave
 // it in this environment variable (scripts/gtest-verdict).

@@ -2,6 +2,7 @@
 // up-downs over the icons and the tooltips, with the real mouse where a user's hand matters.
 #include <vector>
 #include "WorkbenchDrive.h"
+#include "workbench/WorkbenchCalc.h"
 #include "shell/shell.h"
 #include "workbench/workbench.h"
 

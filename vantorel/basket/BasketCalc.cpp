@@ -1,6 +1,6 @@
 /* What the basket laboratory computes without a window. */
 #include <string.h>
-#include "basket/basket.h"
+#include "basket/BasketCalc.h"
 
 void UnpackCounts(int nWRB, int nA[BASKET_VALUES])
 {

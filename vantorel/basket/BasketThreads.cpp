@@ -1,6 +1,7 @@
 /* The five worker threads: each runs passes at its own period until the stop flag is set. */
 #include <stdio.h>
 #include "basket/basket.h"
+#include "basket/BasketThreads.h"
 
 enum { THREAD_PUSH, THREAD_COLOR, THREAD_COUNT1, THREAD_COUNT2, THREAD_COUNT3 };
 

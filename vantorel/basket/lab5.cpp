@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <vector>
 #include "basket/basket.h"
+#include "basket/BasketThreads.h"
 
 static HMODULE hLib;                /* the library, loaded at each opening */
 static char cLibPath[MAX_PATH];     /* where the last opening looked for the library */

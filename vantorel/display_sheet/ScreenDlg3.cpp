@@ -1,5 +1,6 @@
 #include <stdio.h>
 #include "display_sheet/ScreenPages.h"
+#include "display_sheet/DisplaySheetCalc.h"
 
 enum { nTrackMin = 0, nTrackMax = nPictures - 1 };
 

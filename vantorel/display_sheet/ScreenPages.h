@@ -19,7 +19,5 @@ void ScreenPageNotify(HWND hDlg, const NMHDR *pnmhdr, DWORD dwButtons);
 void ScreenPictureShow(HWND hStatic, HBITMAP *phBitMap, int k, int cx, int cy);
 /* Deletes a bitmap a page holds and empties its variable, so nothing is deleted twice */
 void ScreenPictureRelease(HBITMAP *phBitMap);
-/* Trackbar codes 0..3 only announce a step (TB_ENDTRACK follows); 4..8 are followed */
-bool ScreenTrackFollows(WPARAM wParam);
 
 #endif

@@ -8,7 +8,6 @@ static PROPSHEETHEADERA PropSheetHeader;
 static PROPSHEETPAGEA_V1 PropSheetPage[nPages];
 
 static const char cBoxCaption[] = "Лабораторная №3";
-static const WPARAM wTrackFollowMask = 0x0C;
 
 void ScreenSheetCreate(HWND hWnd)
 {
@@ -73,9 +72,4 @@ void ScreenPictureShow(HWND hStatic, HBITMAP *phBitMap, int k, int cx, int cy)
     *phBitMap = (HBITMAP)LoadImageA(hGlobalInstance, MAKEINTRESOURCEA((WORD)(IDB_PICTURE0 + k)),
                                     IMAGE_BITMAP, cx, cy, LR_DEFAULTCOLOR);
     SendMessageA(hStatic, STM_SETIMAGE, IMAGE_BITMAP, (LPARAM)*phBitMap);
-}
-
-bool ScreenTrackFollows(WPARAM wParam)
-{
-    return (wParam & wTrackFollowMask) != 0;
 }

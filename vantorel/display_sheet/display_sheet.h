@@ -1,6 +1,6 @@
 #ifndef DISPLAY_SHEET_H
 #define DISPLAY_SHEET_H
-#include "WIN32APP.h"
+#include "Vantorel.h"
 
 /* Creation step: the page records and the sheet header, filled once */
 void ScreenSheetCreate(HWND hWnd);

@@ -2,7 +2,7 @@
    tick, the rolling wheel, its maximised place, the clipping shapes and the playback rectangle. */
 #ifndef DRAWING_CALC_H
 #define DRAWING_CALC_H
-#include "WIN32APP.h"
+#include "Vantorel.h"
 
 /* ---- Layout of the client area ---- */
 const int nYTBar = 28;                 /* toolbar band at the top */

@@ -1,5 +1,6 @@
 #include <string.h>
 #include "drawing/drawing.h"
+#include "drawing/lab4.h"
 #include "drawing/DrawingCalc.h"
 
 /* State of the dialog. hSetRgn, hMeta, hMetaKept and MetaRect outlive an opening; the rest is

@@ -1,6 +1,6 @@
 #include <stdio.h>
 #include "menus/menus.h"
-#include "workbench/workbench.h"
+#include "menus/MenuLab.h"
 
 /* The run-time state of "Лаба 3" lives in the menu itself; these are only the handles to it */
 static HMENU hMenuWork, hSlaveMenu, hMasterMenu, hMenuAddeder, hSystemMenu;

@@ -1,4 +1,6 @@
 #include "menus/menus.h"
+#include "menus/MenuLab.h"
+#include "menus/MenusCalc.h"
 
 static HMENU huShortMenu, hShortMenu;
 
@@ -35,14 +37,6 @@ void SystemMenuCommand(HWND hWnd, WPARAM wParam)
 {
     if (LOWORD(wParam) == CM_SYSMENU_ADDED)
         MessageBoxA(hWnd, "Этот пункт был добавлен в системное меню", MENULAB_CAPTION, MB_ICONINFORMATION);
-}
-
-POINT ContextMenuPoint(LPARAM lParam)
-{
-    POINT Point;
-    Point.x = LOWORD(lParam);
-    Point.y = HIWORD(lParam);
-    return Point;
 }
 
 void ShortMenuShow(HWND hWnd, LPARAM lParam)

@@ -2,6 +2,15 @@
 
 HINSTANCE hGlobalInstance;
 MSG Msg;
+int nXBorder, nYBorder, nYCaption, nYMenu;
+
+void SystemMetricsRead(void)
+{
+    nXBorder = GetSystemMetrics(SM_CXBORDER);
+    nYBorder = GetSystemMetrics(SM_CYBORDER);
+    nYCaption = GetSystemMetrics(SM_CYCAPTION);
+    nYMenu = GetSystemMetrics(SM_CYMENU);
+}
 
 BOOL GeneralWindowRegister(HINSTANCE hInstance, const char *szClassName)
 {

@@ -1,6 +1,6 @@
 #ifndef SHELL_H
 #define SHELL_H
-#include "WIN32APP.h"
+#include "Vantorel.h"
 
 #define GENERAL_WINDOW_CLASS  "GeneralWindow"
 #define GENERAL_WINDOW_TITLE  "Лабораторные работы 2005 - ПО"
@@ -12,6 +12,9 @@
 BOOL GeneralWindowRegister(HINSTANCE hInstance, const char *szClassName);
 HWND GeneralWindowCreate(HINSTANCE hInstance, const char *szClassName, const char *szProgramName);
 WPARAM GeneralWindowLoop(HWND hWnd, HACCEL hAccel);
+
+/* Creation step of the main window: the four metrics of Vantorel.h */
+void SystemMetricsRead(void);
 
 LRESULT CALLBACK InWork(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK AboutDialog(HWND hDlg, UINT Message, WPARAM wParam, LPARAM lParam);

@@ -1,5 +1,6 @@
 #include "workbench/workbench.h"
 #include "workbench/AnimatePanel.h"
+#include "workbench/WorkbenchCalc.h"
 
 static HWND hStatic[PARAM_ROW_COUNT];
 static HWND hEdit[PARAM_ROW_COUNT];
@@ -11,20 +12,6 @@ static char cCaption[PARAM_ROW_COUNT][PARAM_CAPTION_LENGTH] = {
     "Старт кадр:", "Стоп кадр:", "Повторов:", "Межкадровый интервал:"};
 static char cAviFile[ANIMATE_CLIP_COUNT][ANIMATE_PATH_LENGTH] = {
     "file\\1.avi", "file\\2.avi", "file\\3.avi", "file\\4.avi", "file\\5.avi", "file\\6.avi"};
-
-ANIMATESTEP AnimateStepNext(int wFrom, int wTo, int cRepeat, int wFromT)
-{
-    ANIMATESTEP Step;
-    Step.cRepeat = cRepeat;
-    Step.wFromT = wFromT + 1;
-    if (Step.wFromT == wTo) {
-        if (Step.cRepeat != ANIMATE_ENDLESS)
-            Step.cRepeat--;
-        Step.wFromT = wFrom;
-    }
-    Step.bStop = Step.cRepeat == 0;
-    return Step;
-}
 
 void ParamRowsCreate(HWND hWnd)
 {

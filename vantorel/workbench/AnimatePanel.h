@@ -1,7 +1,7 @@
-/* Animation panel: the parameter rows, the animation control, and the frame stepping. */
+/* Animation panel: the parameter rows and the animation control. */
 #ifndef ANIMATEPANEL_H
 #define ANIMATEPANEL_H
-#include "WIN32APP.h"
+#include "Vantorel.h"
 
 #define PARAM_ROW_COUNT      4
 #define PARAM_ROW_FROM       0
@@ -27,17 +27,6 @@
 #define ANIMATE_PATH_LENGTH  64
 /* a single frame is shown as a play of that frame once */
 #define ANIMATE_ONCE         1
-/* the repeat count that is never counted down */
-#define ANIMATE_ENDLESS      (-1)
-
-/* One timer step: the frame to show next, the passes still to go, and whether the timer stops. */
-struct ANIMATESTEP {
-    int wFromT;
-    int cRepeat;
-    BOOL bStop;
-};
-ANIMATESTEP AnimateStepNext(int wFrom, int wTo, int cRepeat, int wFromT);
-
 /* Starts clip k (0..5) with the current row values; the double-click on icon k calls it. */
 void AnimateClipStart(HWND hWnd, int k);
 

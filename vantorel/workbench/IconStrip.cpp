@@ -1,8 +1,7 @@
 #include "workbench/workbench.h"
 #include "workbench/IconStrip.h"
 #include "workbench/AnimatePanel.h"
-
-int nXBorder, nYBorder, nYCaption, nYMenu;
+#include "workbench/WorkbenchCalc.h"
 
 #define ICON_RECT(k) { ICON_COLUMN_X, ICON_PITCH * (k), ICON_COLUMN_X + ICON_SIZE, ICON_PITCH * (k) + ICON_SIZE }
 
@@ -22,23 +21,6 @@ static POINT Point;
 static TOOLINFOA ToolInfo;
 static PAINTSTRUCT PaintStruct;
 static HDC hPaintDC;
-
-int IconHitTest(const RECT *prIcon, int nIcons, POINT Point)
-{
-    int k;
-    for (k = 0; k < nIcons; k++)
-        if (PtInRect(&prIcon[k], Point))
-            break;
-    return k;
-}
-
-POINT IconDragPoint(POINT Point, int nBorderX, int nBorderY, int nCaption, int nMenu)
-{
-    POINT pWindow;
-    pWindow.x = Point.x + nBorderX;
-    pWindow.y = Point.y + nBorderY + nCaption + nMenu;
-    return pWindow;
-}
 
 /* Mouse messages carry signed 16-bit positions: negative left of and above the client area. */
 static void PointSet(LPARAM lParam)
@@ -115,14 +97,6 @@ void IconListCreate(HWND hWnd)
         ToolInfoFill(hWnd, k);
         SendMessageA(hToolTip, TTM_ADDTOOLA, 0, (LPARAM)&ToolInfo);
     }
-}
-
-void SystemMetricsRead(void)
-{
-    nXBorder = GetSystemMetrics(SM_CXBORDER);
-    nYBorder = GetSystemMetrics(SM_CYBORDER);
-    nYCaption = GetSystemMetrics(SM_CYCAPTION);
-    nYMenu = GetSystemMetrics(SM_CYMENU);
 }
 
 void IconListDestroy(void)

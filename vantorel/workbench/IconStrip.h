@@ -1,7 +1,7 @@
-/* Icon strip: the geometry of the six icons, and what of it needs no window. */
+/* Icon strip: the geometry of the six icons. */
 #ifndef ICONSTRIP_H
 #define ICONSTRIP_H
-#include "WIN32APP.h"
+#include "Vantorel.h"
 
 #define ICON_COUNT        6
 #define ICON_SIZE         32
@@ -15,16 +15,8 @@
 /* ImageList_ReplaceIcon's index for appending */
 #define ICON_APPEND       (-1)
 
-/* Index of the first icon whose square holds Point, or nIcons when none does:
-   the lowest index wins where squares overlap. */
-int IconHitTest(const RECT *prIcon, int nIcons, POINT Point);
-
 /* Appends the icon's picture and mask to an image list, the same image ImageList_ReplaceIcon
    appends with index -1; returns its index, or -1. */
 int IconListAppend(HIMAGELIST hList, HICON hIconK);
-
-/* A client-area point in the coordinates of the whole window (frame, caption and menu bar
-   included), as the drag image wants them. */
-POINT IconDragPoint(POINT Point, int nBorderX, int nBorderY, int nCaption, int nMenu);
 
 #endif

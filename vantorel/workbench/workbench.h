@@ -1,16 +1,12 @@
 #ifndef WORKBENCH_H
 #define WORKBENCH_H
-#include "WIN32APP.h"
-
-/* System metrics read at window creation; the menu laboratory sizes its bitmap item by nYMenu. */
-extern int nXBorder, nYBorder, nYCaption, nYMenu;
+#include "Vantorel.h"
 
 /* Creation steps of the main window */
 void ParamRowsCreate(HWND hWnd);
 void ToolTipCreate(HWND hWnd);
 void IconListCreate(HWND hWnd);
 void AnimateCreate(HWND hWnd);
-void SystemMetricsRead(void);
 
 /* Destruction steps */
 void IconListDestroy(void);
