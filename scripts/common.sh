@@ -11,6 +11,10 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 VANTOREL_PACKAGES="wine wine32:i386 fonts-wine gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix
  binutils-mingw-w64-i686 cmake ninja-build googletest python3 xvfb xauth xdotool imagemagick
  x11-utils locales zip"
+# The browser view of run.sh: a VNC server on its display, and noVNC served by websockify.
+VANTOREL_WEB_PACKAGES="x11vnc novnc websockify"
+# Only the test command needs a browser, and it is large.
+VANTOREL_BROWSER_PACKAGES="chromium"
 
 say() { printf '[vantorel] %s\n' "$*" >&2; }
 
@@ -18,9 +22,10 @@ as_root() {
   if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi
 }
 
+# ensure_packages [PACKAGES]: the build's and tests' list by default
 ensure_packages() {
   local missing="" p
-  for p in $VANTOREL_PACKAGES; do
+  for p in ${1:-$VANTOREL_PACKAGES}; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing="$missing $p"
   done
   [ -z "$missing" ] && return 0
@@ -49,11 +54,12 @@ use_russian_locale() {
 }
 
 # Xvfb must be up before the wineserver: a Wine desktop started against a dead display stays dead.
+# start_display [WxHxDEPTH]
 start_display() {
-  local n
+  local n screen=${1:-1280x1024x24}
   for n in $(seq 90 140); do
     [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] && continue
-    Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
+    Xvfb :$n -screen 0 "$screen" -nolisten tcp </dev/null >/dev/null 2>&1 &
     VANTOREL_XVFB_PID=$!
     export DISPLAY=:$n
     local deadline=$((SECONDS + 20))

@@ -1,19 +1,161 @@
 #!/usr/bin/env bash
-# Builds what is stale and starts the program from its run folder under Wine,
-# so that file\N.avi resolves. Uses the current display, or a private Xvfb if there is none.
+# Builds what is stale and starts the program from its run folder under Wine, so that
+# file\N.avi resolves. On the current display; with no display, or with --web, on a private
+# Xvfb shown in a web page (x11vnc on the display, noVNC served by websockify).
+#   bash scripts/run.sh [--web] [--listen ADDR]
+# --listen ADDR serves the page on ADDR instead of 127.0.0.1, behind a random password.
+# Each run has a Wine prefix of its own, a copy of the ready one: a prefix's processes share
+# one wineserver and one desktop, which would put this program on the desktop of whatever
+# else runs there (the test suite, another run) and stop with it.
 set -eu
 . "$(dirname "$0")/common.sh"
 
-prepare
+usage() { say "usage: bash scripts/run.sh [--web] [--listen ADDR]"; exit 2; }
 
-if [ -z "${DISPLAY:-}" ]; then
-  start_display
-  say "no display: running on the virtual X display $DISPLAY"
-  trap 'stop_wineserver; stop_display' EXIT
+web=0
+listen=127.0.0.1
+while [ $# -gt 0 ]; do
+  case $1 in
+    --web) web=1 ;;
+    --listen) [ $# -ge 2 ] || usage; listen=$2; web=1; shift ;;
+    --listen=*) listen=${1#--listen=}; web=1 ;;
+    -h|--help) usage ;;
+    --) shift; break ;;
+    *) break ;;
+  esac
+  shift
+done
+[ -n "${DISPLAY:-}" ] || web=1
+# The address ends up in websockify's arguments: a name or a numeric address, no option.
+case $listen in
+  ''|-*|*[!0-9A-Za-z.:-]*) say "not an address: $listen"; exit 2 ;;
+esac
+
+prepare
+[ "$web" = 1 ] && ensure_packages "$VANTOREL_WEB_PACKAGES"
+
+SESSION=
+WEB_VNC_PID=
+WEB_PROXY_PID=
+PROGRAM_PID=
+
+end_session() {
+  local rc=$?
+  trap - EXIT INT TERM HUP
+  if [ -n "$SESSION" ]; then
+    stop_wineserver
+    # -k returns before the server is gone; wait for it as for the others
+    wineserver -w </dev/null >/dev/null 2>&1 || true
+  fi
+  if [ -n "$PROGRAM_PID" ]; then
+    wait "$PROGRAM_PID" 2>/dev/null || true
+  fi
+  if [ -n "$WEB_PROXY_PID" ]; then
+    # websockify serves each connection from a child of its own group
+    kill -- "-$WEB_PROXY_PID" 2>/dev/null || true
+    wait "$WEB_PROXY_PID" 2>/dev/null || true
+  fi
+  if [ -n "$WEB_VNC_PID" ]; then
+    kill "$WEB_VNC_PID" 2>/dev/null || true
+    wait "$WEB_VNC_PID" 2>/dev/null || true
+  fi
+  if [ -n "${VANTOREL_XVFB_PID:-}" ]; then
+    local xvfb=$VANTOREL_XVFB_PID
+    stop_display
+    wait "$xvfb" 2>/dev/null || true
+  fi
+  [ -n "$SESSION" ] && rm -rf "$SESSION"
+  exit "$rc"
+}
+
+# A run that was killed outright leaves its copy behind, and perhaps its wineserver.
+remove_stale_sessions() {
+  local d pid
+  for d in "$WINEPREFIX".run.*; do
+    [ -f "$d/pid" ] || continue
+    pid=$(cat "$d/pid")
+    kill -0 "$pid" 2>/dev/null && continue
+    WINEPREFIX=$d/prefix wineserver -k </dev/null >/dev/null 2>&1 || true
+    rm -rf "$d"
+  done
+}
+
+# The VNC server answers on a socket in the session's private folder only; websockify,
+# the one listener, tries ports from 6080 on until one is free on that address.
+start_web_view() {
+  local vnc_auth=-nopw port password=
+  if [ "$listen" != 127.0.0.1 ]; then
+    # VNC uses the first 8 characters; passed in a file that x11vnc deletes once read
+    password=$(head -c 6 /dev/urandom | base64 | tr '+/' 'xy')
+    (umask 077; printf '%s\n' "$password" >"$SESSION/passwd")
+    vnc_auth="-passwdfile rm:$SESSION/passwd"
+  fi
+  # -rfbport 0 alone still listens on TCP6 port 5900, -rfbportv6 -1 closes that; -localhost
+  # would refuse the socket's clients, which it takes for "localhost", not 127.0.0.1
+  x11vnc -display "$DISPLAY" -unixsock "$SESSION/vnc" -rfbport 0 -rfbportv6 -1 -noipv6 \
+    -forever -shared $vnc_auth -o "$SESSION/x11vnc.log" </dev/null >/dev/null 2>&1 &
+  WEB_VNC_PID=$!
+  local deadline=$((SECONDS + 20))
+  until [ -S "$SESSION/vnc" ]; do
+    kill -0 "$WEB_VNC_PID" 2>/dev/null && [ $SECONDS -lt $deadline ] || {
+      say "x11vnc did not start: $(tail -n 3 "$SESSION/x11vnc.log" 2>/dev/null)"; return 1; }
+    sleep 0.1
+  done
+
+  for port in $(seq 6080 6179); do
+    setsid websockify --web /usr/share/novnc --unix-target="$SESSION/vnc" "$listen:$port" \
+      </dev/null >"$SESSION/websockify.log" 2>&1 &
+    WEB_PROXY_PID=$!
+    deadline=$((SECONDS + 20))
+    # it says where it proxies from only once it listens; it exits when the port is taken
+    while kill -0 "$WEB_PROXY_PID" 2>/dev/null && [ $SECONDS -lt $deadline ]; do
+      if grep -q 'proxying from' "$SESSION/websockify.log"; then
+        local host=$listen
+        case $host in
+          0.0.0.0|::) host=$(hostname) ;;
+          *:*) host="[$host]" ;;
+        esac
+        echo "Vantorel in the browser: http://$host:$port/vnc.html?autoconnect=1&resize=scale"
+        [ -z "$password" ] || echo "password: $password"
+        return 0
+      fi
+      sleep 0.1
+    done
+    kill -- "-$WEB_PROXY_PID" 2>/dev/null || true
+    wait "$WEB_PROXY_PID" 2>/dev/null || true
+    WEB_PROXY_PID=
+  done
+  say "websockify found no free port on $listen: $(tail -n 3 "$SESSION/websockify.log")"
+  return 1
+}
+
+trap end_session EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
+
+if [ "$web" = 1 ]; then
+  # the Wine desktop's size, so that the page shows nothing else
+  start_display 1024x768x24
+  say "the program runs on the private X display $DISPLAY, shown in the browser"
 fi
 ensure_prefix
+remove_stale_sessions
+SESSION=$(mktemp -d "$WINEPREFIX.run.XXXXXX")
+echo $$ >"$SESSION/pid"
+cp -a "$WINEPREFIX" "$SESSION/prefix"
+export WINEPREFIX=$SESSION/prefix
 start_wineserver
 start_desktop
+[ "$web" = 1 ] && start_web_view
 
 cd "$VANTOREL_BUILD/run"
-wine Vantorel.exe "$@"
+# in the background, so that a signal ends the wait at once and the session with it
+wine Vantorel.exe "$@" &
+PROGRAM_PID=$!
+set +e
+wait "$PROGRAM_PID"
+rc=$?
+set -e
+PROGRAM_PID=
+exit "$rc"
