@@ -4,6 +4,8 @@ set -eu
 . "$(dirname "$0")/common.sh"
 
 prepare
+# the browser test runs run.sh's web view in Chromium
+ensure_packages "$VANTOREL_WEB_PACKAGES $VANTOREL_BROWSER_PACKAGES"
 wine_session
 
 jobs=${VANTOREL_TEST_JOBS:-$(nproc)}
