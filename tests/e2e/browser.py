@@ -17,6 +17,7 @@ import base64
 import json
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -151,6 +152,8 @@ def run(b, line):
 
 
 def main():
+    # a test that gives up ends this script with SIGTERM: close Chromium all the same
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     b = Browser()
     try:
         for line in sys.stdin:

@@ -15,15 +15,20 @@ SESSIONS=""
 
 web_cleanup() {
   local s pid
+  set +e
+  # Ctrl+C on each session's terminal that still runs, as a user would end it
   for s in $SESSIONS; do
     eval "pid=\${${s}_TERM:-}"
-    [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null && kill -USR1 "$pid" 2>/dev/null
+    [ -n "$pid" ] && kill -USR1 "$pid" 2>/dev/null
   done
   for s in $SESSIONS; do
     eval "pid=\${${s}_TERM:-}"
     [ -n "$pid" ] && timeout 30 tail --pid="$pid" -f /dev/null
   done
-  [ -n "${BROWSER_PID:-}" ] && kill "$BROWSER_PID" 2>/dev/null
+  # it closes Chromium on its way out
+  if [ -n "${BROWSER_PID:-}" ] && kill "$BROWSER_PID" 2>/dev/null; then
+    timeout 20 tail --pid="$BROWSER_PID" -f /dev/null
+  fi
   rm -rf "$TMP"
   e2e_cleanup
 }
