@@ -41,11 +41,14 @@ PROGRAM_PID=
 
 end_session() {
   local rc=$?
-  trap - EXIT INT TERM HUP
+  # A second Ctrl+C must not cut the clean-up short and leave half the session running.
+  # Caught, not ignored: the commands below would inherit an ignored signal, timeout's too.
+  trap - EXIT
+  trap : INT TERM HUP
   if [ -n "$SESSION" ]; then
     stop_wineserver
     # -k returns before the server is gone; wait for it as for the others
-    wineserver -w </dev/null >/dev/null 2>&1 || true
+    timeout 20 wineserver -w </dev/null >/dev/null 2>&1 || true
   fi
   if [ -n "$PROGRAM_PID" ]; then
     wait "$PROGRAM_PID" 2>/dev/null || true
