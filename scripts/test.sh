@@ -4,8 +4,9 @@ set -eu
 . "$(dirname "$0")/common.sh"
 
 prepare
-# the browser test runs run.sh's web view in Chromium; the ZIP test unpacks the release ZIP
-ensure_packages "$VANTOREL_WEB_PACKAGES $VANTOREL_BROWSER_PACKAGES"
+# the browser test runs run.sh's web view in Chromium (and traces what it starts); the ZIP test
+# unpacks the release ZIP
+ensure_packages "$VANTOREL_WEB_PACKAGES $VANTOREL_TEST_PACKAGES"
 cmake --build "$VANTOREL_BUILD" --target package
 wine_session
 

@@ -41,12 +41,13 @@ web_fail() {
   exit 1
 }
 
-# session NAME [run.sh arguments]: run.sh on a terminal of its own, with no display
+# session NAME [run.sh arguments]: run.sh on a terminal of its own, with no display, behind
+# the command in $WRAP if any
 session() {
   local s=$1
   shift
   env -u DISPLAY "$MARK=$s-$$" VANTOREL_WINEPREFIX="$WINEPREFIX" \
-    python3 "$E2E/terminal.py" bash "$VANTOREL_SOURCE/scripts/run.sh" "$@" >"$E2E_SHOTS/$s.log" 2>&1 &
+    python3 "$E2E/terminal.py" ${WRAP:-} bash "$VANTOREL_SOURCE/scripts/run.sh" "$@" >"$E2E_SHOTS/$s.log" 2>&1 &
   eval "${s}_TERM=$!"
   SESSIONS="$SESSIONS $s"
   local deadline=$((SECONDS + 120))
@@ -169,11 +170,14 @@ session_end B
 left=$(procs B)
 [ -z "$left" ] || web_fail "left of session B: $left"
 
-# Another address: a password, printed once, asked by the page and held by no command line
-session C --listen 127.0.0.2
+# Another address: a password, printed once, asked by the page, and in the arguments and
+# environment of no command the session runs (x11vnc would hide it from ps only once started)
+WRAP="strace -f --seccomp-bpf -qq -e trace=execve -e signal=none -v -s 4096 -o $TMP/C.exec" session C --listen 127.0.0.2
 case $C_URL in http://127.0.0.2:*) ;; *) web_fail "address $C_URL for --listen 127.0.0.2" ;; esac
 password=$(tr -d '\r' <"$E2E_SHOTS/C.log" | sed -n 's/^password: //p')
 [ "${#password}" = 8 ] || web_fail "no password of 8 characters: $(tail -n 3 "$E2E_SHOTS/C.log")"
+grep -q 'execve("/usr/bin/x11vnc"' "$TMP/C.exec" || web_fail "no x11vnc among the commands traced"
+if grep -F -- "$password" "$TMP/C.exec"; then web_fail "a command got the password"; fi
 held=$(procs C --grep "$password")
 [ -z "$held" ] || web_fail "the password is in the command line or environment of: $held"
 procs C --listening >"$TMP/listening"
