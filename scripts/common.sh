@@ -157,6 +157,18 @@ prepare() {
   build
 }
 
+# Wine closes a virtual desktop about 2 s after the last program using it has ended. A test
+# that brings its own prefix and display leaves this one idle for longer, and the next test
+# would find no desktop: a console program waiting on a pipe that nobody writes holds it.
+hold_desktop() {
+  local fifo
+  fifo=$(mktemp -u)
+  mkfifo -m 600 "$fifo"
+  exec {VANTOREL_HOLD_FD}<>"$fifo"
+  rm -f "$fifo"
+  wine cmd.exe /c pause <&"$VANTOREL_HOLD_FD" >/dev/null 2>&1 &
+}
+
 # A private X display with the prefix's wineserver and desktop, all stopped when the script ends.
 wine_session() {
   start_display
@@ -164,4 +176,5 @@ wine_session() {
   ensure_prefix
   start_wineserver
   start_desktop
+  hold_desktop
 }
