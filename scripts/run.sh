@@ -46,9 +46,10 @@ end_session() {
   trap - EXIT
   trap : INT TERM HUP
   if [ -n "$SESSION" ]; then
-    stop_wineserver
+    # the session's own server, even when the run ends before it took the copy for its prefix
+    WINEPREFIX=$SESSION/prefix stop_wineserver
     # -k returns before the server is gone; wait for it as for the others
-    timeout 20 wineserver -w </dev/null >/dev/null 2>&1 || true
+    WINEPREFIX=$SESSION/prefix timeout 20 wineserver -w </dev/null >/dev/null 2>&1 || true
   fi
   if [ -n "$PROGRAM_PID" ]; then
     wait "$PROGRAM_PID" 2>/dev/null || true
