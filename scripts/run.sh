@@ -45,12 +45,8 @@ end_session() {
   # Caught, not ignored: the commands below would inherit an ignored signal, timeout's too.
   trap - EXIT
   trap : INT TERM HUP
-  if [ -n "$SESSION" ]; then
-    # the session's own server, even when the run ends before it took the copy for its prefix
-    WINEPREFIX=$SESSION/prefix stop_wineserver
-    # -k returns before the server is gone; wait for it as for the others
-    WINEPREFIX=$SESSION/prefix timeout 20 wineserver -w </dev/null >/dev/null 2>&1 || true
-  fi
+  # the session's own server, even when the run ends before it took the copy for its prefix
+  [ -n "$SESSION" ] && WINEPREFIX=$SESSION/prefix stop_wineserver
   if [ -n "$PROGRAM_PID" ]; then
     wait "$PROGRAM_PID" 2>/dev/null || true
   fi
