@@ -16,7 +16,8 @@ drawing drawing_e2e circle
 basket basket_e2e running-late"
 
 # The windows without the desktop around them, in at most 256 colours: an indexed PNG of a
-# few kilobytes, where the classic look's flat colours lose nothing.
+# few kilobytes, where the classic look's flat colours lose nothing; no dates in it, so an
+# unchanged screen gives the same file.
 make_pictures() {
   local artifacts=$1 out=$2 picture script shot src desktop
   mkdir -p "$out"
@@ -25,7 +26,7 @@ make_pictures() {
     [ -f "$src" ] || { say "no $src: run the end-to-end test $script first"; return 1; }
     # the bottom right corner is the desktop on every one of these screens
     desktop=$(/usr/bin/convert "$src" -format '%[pixel:p{w-1,h-1}]' info:)
-    /usr/bin/convert "$src" -bordercolor "$desktop" -border 1 -trim +repage +dither -colors 256 \
+    /usr/bin/convert "$src" -bordercolor "$desktop" -border 1 -trim +repage +dither -colors 256 -strip \
       "PNG8:$out/$picture.png"
   done <<<"$PICTURES"
 }
