@@ -83,12 +83,14 @@ remove_stale_sessions() {
 # The VNC server answers on a socket in the session's private folder only; websockify,
 # the one listener, tries ports from 6080 on until one is free on that address.
 start_web_view() {
-  local vnc_auth=-nopw port password=
+  local vnc_auth=-nopw port password= origin="--auth-plugin loopback_origin.LoopbackOrigin"
   if [ "$listen" != 127.0.0.1 ]; then
     # VNC uses the first 8 characters; passed in a file that x11vnc deletes once read
     password=$(head -c 6 /dev/urandom | base64 | tr '+/' 'xy')
     (umask 077; printf '%s\n' "$password" >"$SESSION/passwd")
     vnc_auth="-passwdfile rm:$SESSION/passwd"
+    # a page from any name of this machine may ask; the password decides
+    origin=
   fi
   # -rfbport 0 alone still listens on TCP6 port 5900, -rfbportv6 -1 closes that; -localhost
   # would refuse the socket's clients, which it takes for "localhost", not 127.0.0.1
@@ -103,8 +105,8 @@ start_web_view() {
   done
 
   for port in $(seq 6080 6179); do
-    setsid websockify --web /usr/share/novnc --unix-target="$SESSION/vnc" "$listen:$port" \
-      </dev/null >"$SESSION/websockify.log" 2>&1 &
+    PYTHONPATH=$VANTOREL_ROOT/tools/webview setsid websockify --web /usr/share/novnc \
+      --unix-target="$SESSION/vnc" $origin "$listen:$port" </dev/null >"$SESSION/websockify.log" 2>&1 &
     WEB_PROXY_PID=$!
     deadline=$((SECONDS + 20))
     # it says where it proxies from only once it listens; it exits when the port is taken

@@ -138,6 +138,27 @@ for s in A B; do
   if grep -v ' tcp 127.0.0.1 ' "$TMP/listening"; then web_fail "$s listens on another address"; fi
 done
 
+# The status line of a WebSocket opened to PORT by a page from ORIGIN
+websocket_status() {
+  python3 - "$1" "$2" <<'PY'
+import socket, sys
+s = socket.create_connection(("127.0.0.1", int(sys.argv[1])), timeout=10)
+s.sendall(("GET /websockify HTTP/1.1\r\nHost: 127.0.0.1:%s\r\nUpgrade: websocket\r\n"
+           "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+           "Sec-WebSocket-Version: 13\r\nSec-WebSocket-Protocol: binary\r\nOrigin: %s\r\n\r\n"
+           % (sys.argv[1], sys.argv[2])).encode())
+print(s.recv(4096).split(b"\r\n")[0].decode())
+PY
+}
+# without a password, only pages from this machine's loopback may connect, on any port (a tunnel)
+port=$(sed 's|^http://[^:]*:\([0-9]*\)/.*|\1|' <<<"$A_URL")
+case $(websocket_status "$port" http://elsewhere.example) in
+  *' 403 '*) ;; *) web_fail "a page from elsewhere may connect: $(websocket_status "$port" http://elsewhere.example)" ;;
+esac
+case $(websocket_status "$port" http://localhost:7000) in
+  *' 101 '*) ;; *) web_fail "a tunnelled page may not connect: $(websocket_status "$port" http://localhost:7000)" ;;
+esac
+
 page "open $B_URL" || web_fail "could not open $B_URL: $PAGE"
 main_window_shown B
 
