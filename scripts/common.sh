@@ -55,11 +55,16 @@ use_russian_locale() {
 
 # Xvfb must be up before the wineserver: a Wine desktop started against a dead display stays dead.
 # start_display [WxHxDEPTH]
+# The display takes only clients that show its cookie, kept in a folder only this user may read:
+# without it any local user could watch the screen and type into the program.
 start_display() {
   local n screen=${1:-1280x1024x24}
+  VANTOREL_XAUTH_DIR=$(mktemp -d "${TMPDIR:-/tmp}/vantorel-x.XXXXXX")
+  export XAUTHORITY=$VANTOREL_XAUTH_DIR/authority
   for n in $(seq 90 140); do
     [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] && continue
-    Xvfb :$n -screen 0 "$screen" -nolisten tcp </dev/null >/dev/null 2>&1 &
+    xauth -q -f "$XAUTHORITY" add ":$n" . "$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')" 2>/dev/null
+    Xvfb :$n -auth "$XAUTHORITY" -screen 0 "$screen" -nolisten tcp </dev/null >/dev/null 2>&1 &
     VANTOREL_XVFB_PID=$!
     export DISPLAY=:$n
     local deadline=$((SECONDS + 20))
@@ -83,6 +88,10 @@ stop_display() {
     kill "$VANTOREL_XVFB_PID" 2>/dev/null || true
   fi
   VANTOREL_XVFB_PID=
+  if [ -n "${VANTOREL_XAUTH_DIR:-}" ]; then
+    rm -rf "$VANTOREL_XAUTH_DIR"
+  fi
+  VANTOREL_XAUTH_DIR=
 }
 
 # Long-lived Wine processes inherit our streams; give them none, or callers wait on the pipe.

@@ -139,7 +139,7 @@ trap 'exit 129' HUP
 if [ "$web" = 1 ]; then
   # the Wine desktop's size, so that the page shows nothing else
   start_display 1024x768x24
-  say "the program runs on the private X display $DISPLAY, shown in the browser"
+  say "the program runs on the private X display $DISPLAY (its cookie in $XAUTHORITY), shown in the browser"
 fi
 ensure_prefix
 remove_stale_sessions

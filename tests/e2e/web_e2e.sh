@@ -57,6 +57,7 @@ session() {
   done
   eval "${s}_URL=\$(tr -d '\r' <\"\$E2E_SHOTS/\$s.log\" | grep -o 'http://[^ ]*' | head -n 1)"
   eval "${s}_DISPLAY=\$(tr -d '\r' <\"\$E2E_SHOTS/\$s.log\" | grep -o 'private X display :[0-9]*' | grep -o ':[0-9]*')"
+  eval "${s}_XAUTHORITY=\$(tr -d '\r' <\"\$E2E_SHOTS/\$s.log\" | grep -o 'its cookie in [^)]*' | cut -d' ' -f4)"
 }
 
 procs() { python3 "$E2E/session_procs.py" "$MARK=$1-$$" "${@:2}"; }
@@ -98,11 +99,11 @@ differing() {
 # What the page shows: the session's own screen, pixel for pixel inside W x H at X,Y, once
 # both have settled (the caption turns active a moment after the window shows)
 expect_screen() {
-  local s=$1 what=$2 display n deadline=$((SECONDS + 15))
-  eval "display=\$${s}_DISPLAY"
+  local s=$1 what=$2 display authority n deadline=$((SECONDS + 15))
+  eval "display=\$${s}_DISPLAY authority=\$${s}_XAUTHORITY"
   while :; do
     page "canvas $TMP/canvas.png" || web_fail "no canvas: $PAGE"
-    DISPLAY=$display /usr/bin/import -window root "$TMP/screen.png"
+    DISPLAY=$display XAUTHORITY=$authority /usr/bin/import -window root "$TMP/screen.png"
     n=$(differing "$TMP/canvas.png" "$TMP/screen.png" "${@:3}")
     [ "$n" = 0 ] && return 0
     [ $SECONDS -lt $deadline ] || web_fail "$what: $n pixels of the page differ from the screen of $display"
@@ -127,6 +128,12 @@ session B
 [ "${A_URL%%/vnc.html*}" != "${B_URL%%/vnc.html*}" ] || web_fail "both sessions at ${A_URL%%/vnc.html*}"
 case $A_URL in http://127.0.0.1:*/vnc.html\?autoconnect=1\&resize=scale) ;; *) web_fail "address $A_URL" ;; esac
 grep -q '^password' "$E2E_SHOTS/A.log" && web_fail "a password on 127.0.0.1"
+# the display takes the session's own programs, and no other local client
+[ -n "$A_XAUTHORITY" ] || web_fail "A named no cookie for its display"
+DISPLAY=$A_DISPLAY XAUTHORITY=$A_XAUTHORITY xdpyinfo >/dev/null 2>&1 || web_fail "A's display refuses its own cookie"
+if DISPLAY=$A_DISPLAY XAUTHORITY=/dev/null xdpyinfo >/dev/null 2>&1; then
+  web_fail "A's display takes a client without its cookie"
+fi
 
 page "open $A_URL" || web_fail "could not open $A_URL: $PAGE"
 main_window_shown A
