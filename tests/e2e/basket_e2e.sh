@@ -5,12 +5,18 @@
 
 DIALOG_TITLE='Лабораторная работа №5'
 
-child() { e2e_children "$DLG" | awk -v id="$1" '$2 == id {print $1}'; }
-number() { e2e_text "$(child "$1")"; }
+# Numbers of both blocks, on one line.
+watched() {
+  local id
+  for id in $IDC_BASKET_NUM0 $IDC_BASKET_NUM1 $IDC_BASKET_CELL1_0 $IDC_BASKET_CELL3_2; do
+    printf '%s ' "$(e2e_number "$DLG" "$id")"
+  done
+}
+
 # The pixels of a control in a screenshot, as a checksum of its crop.
 crop_sum() {
   local h l t r b
-  read -r h l t r b <<<"$(e2e_rect "$(child "$2")")"
+  read -r h l t r b <<<"$(e2e_rect "$(e2e_child "$DLG" "$2")")"
   "$CONVERT" "$1" -crop "$((r - l))x$((b - t))+$l+$t" +repage rgb:- | md5sum | cut -d' ' -f1
 }
 
@@ -24,29 +30,29 @@ e2e_click $(((ml + mr) / 2)) $((mt + (mb - mt) * 3 / 4))
 dlg=$(e2e_wait_window '#32770' "$DIALOG_TITLE" 10000) || e2e_fail "Лаба 5 opened no dialog"
 read -r DLG dl dt dr db <<<"$dlg"
 before=$(e2e_shot dialog-open)
-for id in 560 561 562 563 1560 2561 3562; do
-  [ "$(number $id)" = 0 ] || e2e_fail "number $id reads $(number $id) before Старт"
+for id in $IDC_BASKET_NUM0 $IDC_BASKET_NUM1 $IDC_BASKET_NUM2 $IDC_BASKET_NUM3 $IDC_BASKET_CELL1_0 $IDC_BASKET_CELL2_1 $IDC_BASKET_CELL3_2; do
+  [ "$(e2e_number "$DLG" "$id")" = 0 ] || e2e_fail "number $id reads $(e2e_number "$DLG" "$id") before Старт"
 done
 
-e2e_click_window "$(child 118)"
+e2e_click_window "$(e2e_child "$DLG" "$IDC_BASKET_START")"
 # the periods stand at 10: a pass a second; the pushing thread's first comes at once
-for i in $(seq 50); do [ "$(number 560)" != 0 ] && break; sleep 0.1; done
-[ "$(number 560)" -ge 1 ] || e2e_fail "no ball after Старт"
+for i in $(seq 50); do [ "$(e2e_number "$DLG" "$IDC_BASKET_NUM0")" != 0 ] && break; sleep 0.1; done
+[ "$(e2e_number "$DLG" "$IDC_BASKET_NUM0")" -ge 1 ] || e2e_fail "no ball after Старт"
 early=$(e2e_shot running-early)
 sleep 3.5
 late=$(e2e_shot running-late)
-balls=$(number 560)
+balls=$(e2e_number "$DLG" "$IDC_BASKET_NUM0")
 [ "$balls" -ge 4 ] || e2e_fail "only $balls balls after 3.5 s"
-[ "$(crop_sum "$before" 102)" != "$(crop_sum "$early" 102)" ] || e2e_fail "the total bar did not move at Старт"
-[ "$(crop_sum "$early" 102)" != "$(crop_sum "$late" 102)" ] || e2e_fail "the total bar did not grow"
-row=$(( $(number 1560) + $(number 1561) + $(number 1562) ))
+[ "$(crop_sum "$before" "$IDC_BASKET_BAR0")" != "$(crop_sum "$early" "$IDC_BASKET_BAR0")" ] || e2e_fail "the total bar did not move at Старт"
+[ "$(crop_sum "$early" "$IDC_BASKET_BAR0")" != "$(crop_sum "$late" "$IDC_BASKET_BAR0")" ] || e2e_fail "the total bar did not grow"
+row=$(( $(e2e_number "$DLG" "$IDC_BASKET_CELL1_0") + $(e2e_number "$DLG" "$IDC_BASKET_CELL1_1") + $(e2e_number "$DLG" "$IDC_BASKET_CELL1_2") ))
 [ "$row" -ge 1 ] || e2e_fail "the counting thread's row shows no ball"
 
-e2e_click_window "$(child 119)"
+e2e_click_window "$(e2e_child "$DLG" "$IDC_BASKET_STOP")"
 sleep 1.2
-stopped="$(number 560) $(number 561) $(number 1560) $(number 3562)"
+stopped=$(watched)
 sleep 1.5
-[ "$stopped" = "$(number 560) $(number 561) $(number 1560) $(number 3562)" ] || e2e_fail "the numbers still move after Стоп"
+[ "$stopped" = "$(watched)" ] || e2e_fail "the numbers still move after Стоп"
 e2e_shot stopped >/dev/null
 
 # the close box, at the right end of the dialog's caption

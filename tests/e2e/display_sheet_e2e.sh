@@ -3,37 +3,14 @@
 # Next walks its three pages, the trackbar is dragged to its right end, Cancel answers with its box.
 . "$VANTOREL_SOURCE/tests/e2e/lib.sh"
 
-# Wine's popup menus here: text items 17 pixels high, the first one centred 10 pixels below the top
-ITEM_H=17
-ITEM_TOP=10
-
-# "hwnd left top right bottom" of a visible popup menu
-menu_wait() {
-  local deadline=$((SECONDS + 10)) line
-  while :; do
-    line=$(e2e_probe windows | awk '$2 == "#32768" {print $1, $3, $4, $5, $6; exit}')
-    [ -n "$line" ] && { echo "$line"; return 0; }
-    [ "$SECONDS" -ge "$deadline" ] && return 1
-  done
-}
-
-# The handle of the sheet's descendant with this id, class and (optionally) text
-child() {
-  e2e_children "$SHEET" | awk -v id="$1" -v cls="$2" -v txt="${3:-}" \
-    '$2 == id && $3 == cls && (txt == "" || substr($0, index($0, $4)) == txt) {print $1; exit}'
-}
-
-# The colours (#RRGGBB) of a window's rectangle in a screenshot
-colours_of() {
-  local h l t r b
-  read -r h l t r b <<<"$(e2e_rect "$2")"
-  "$CONVERT" "$1" -crop "$((r - l))x$((b - t))+$l+$t" +repage -unique-colors txt:- | grep -o '#[0-9A-F]\{6\}'
-}
+# The property sheet's own buttons, which no template of the program names
+SHEET_NEXT=12324
+SHEET_CANCEL=2
 
 # A picture of the pages: grey motif on a black ground
 expect_picture() {
   local colours
-  colours=$(colours_of "$1" "$(child 1001 Static Picture1)")
+  colours=$(e2e_colours_of "$1" "$(e2e_child "$SHEET" "$IDC_SHEET_PICTURE" Static Picture1)")
   grep -q '#000000' <<<"$colours" || e2e_fail "$2: no black ground in the picture"
   [ "$(grep -vc '#000000' <<<"$colours")" -ge 2 ] || e2e_fail "$2: no motif in the picture"
   grep -v '#000000' <<<"$colours" | while read -r c; do
@@ -43,7 +20,7 @@ expect_picture() {
 
 press() {
   local b
-  b=$(e2e_children "$SHEET" | awk -v id="$1" '$2 == id && $3 == "Button" {print $1; exit}')
+  b=$(e2e_child "$SHEET" "$1" Button)
   [ -n "$b" ] || e2e_fail "no button $1 on the sheet"
   e2e_click_window "$b"
 }
@@ -52,8 +29,8 @@ e2e_start
 
 # "Лаба 3", then its last entry: the striped picture
 e2e_click 70 31
-read -r LAB3 L T R B <<<"$(menu_wait)" || e2e_fail "Лаба 3 did not open"
-e2e_click $(((L + R) / 2)) $(((T + ITEM_TOP + ITEM_H * 3 + B) / 2))
+read -r LAB3 L T R B <<<"$(e2e_menu_wait)" || e2e_fail "Лаба 3 did not open"
+e2e_click $(((L + R) / 2)) $(((T + E2E_ITEM_TOP + E2E_ITEM_H * 3 + B) / 2))
 e2e_wait_gone "$LAB3" 5000 || e2e_fail "the menu stayed open"
 SHEET=$(e2e_wait_window '#32770' 'Фон' 10000) || e2e_fail "the picture item opened no sheet"
 SHEET=${SHEET%% *}
@@ -62,38 +39,33 @@ shot=$(e2e_shot page1-background)
 expect_picture "$shot" "background page"
 e2e_children "$SHEET" | grep -q ' ListBox ' || e2e_fail "no picture list on the first page"
 
-press 12324
+press "$SHEET_NEXT"
 e2e_wait_window '#32770' 'Заставка' 5000 >/dev/null || e2e_fail "Next did not lead to the screensaver page"
 shot=$(e2e_shot page2-screensaver)
 expect_picture "$shot" "screensaver page"
-[ -n "$(child 105 msctls_updown32)" ] || e2e_fail "no interval up-down on the screensaver page"
+[ -n "$(e2e_child "$SHEET" "$IDC_SAVER_SPIN" msctls_updown32)" ] || e2e_fail "no interval up-down on the screensaver page"
 
-press 12324
+press "$SHEET_NEXT"
 e2e_wait_window '#32770' 'Параметры' 5000 >/dev/null || e2e_fail "Next did not lead to the settings page"
 shot=$(e2e_shot page3-settings)
 expect_picture "$shot" "settings page"
-label=$(child 1000 Static)
+label=$(e2e_child "$SHEET" "$IDC_SET_RESLABEL" Static)
 [ "$(e2e_text "$label")" = "1х1" ] || e2e_fail "label reads $(e2e_text "$label")"
-before=$("$CONVERT" "$shot" -crop "$(e2e_rect "$(child 1001 Static Picture1)" | awk '{print $4-$2 "x" $5-$3 "+" $2 "+" $3}')" +repage rgb:- | md5sum)
+before=$("$CONVERT" "$shot" -crop "$(e2e_rect "$(e2e_child "$SHEET" "$IDC_SHEET_PICTURE" Static Picture1)" | awk '{print $4-$2 "x" $5-$3 "+" $2 "+" $3}')" +repage rgb:- | md5sum)
 
 # drag the thumb (at the left end, about 7 pixels in) past the right end
-read -r _ tl tt tr tb <<<"$(e2e_rect "$(child 104 msctls_trackbar32)")"
+read -r _ tl tt tr tb <<<"$(e2e_rect "$(e2e_child "$SHEET" "$IDC_SET_TRACK" msctls_trackbar32)")"
 e2e_drag $((tl + 7)) $(((tt + tb) / 2)) $((tr + 20)) $(((tt + tb) / 2))
 sleep 0.3
 [ "$(e2e_text "$label")" = "8x8" ] || e2e_fail "after the drag the label reads $(e2e_text "$label")"
 shot=$(e2e_shot page3-dragged)
 expect_picture "$shot" "settings page after the drag"
-after=$("$CONVERT" "$shot" -crop "$(e2e_rect "$(child 1001 Static Picture1)" | awk '{print $4-$2 "x" $5-$3 "+" $2 "+" $3}')" +repage rgb:- | md5sum)
+after=$("$CONVERT" "$shot" -crop "$(e2e_rect "$(e2e_child "$SHEET" "$IDC_SHEET_PICTURE" Static Picture1)" | awk '{print $4-$2 "x" $5-$3 "+" $2 "+" $3}')" +repage rgb:- | md5sum)
 [ "$before" != "$after" ] || e2e_fail "the picture did not change with the trackbar"
 
 # Cancel: its box, then the sheet is gone
-press 2
-box=$(e2e_wait_window '#32770' 'Лабораторная №3' 5000) || e2e_fail "Cancel showed no box"
-box=${box%% *}
-e2e_children "$box" | grep -q ' Изменения не вступят в силу никогда$' || e2e_fail "box says: $(e2e_children "$box")"
-e2e_shot cancel-box >/dev/null
-e2e_key Return
-e2e_wait_gone "$box" 5000 || e2e_fail "the box did not close"
+press "$SHEET_CANCEL"
+e2e_box 'Лабораторная №3' 'Изменения не вступят в силу никогда' Cancel cancel-box
 e2e_wait_gone "$SHEET" 5000 || e2e_fail "the sheet stayed open after Cancel"
 if e2e_wait_window '#32770' 'Лабораторная №3' 700 >/dev/null; then e2e_fail "a second box"; fi
 e2e_shot closed >/dev/null

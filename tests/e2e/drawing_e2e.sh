@@ -33,9 +33,7 @@ placed_as_windows() {
 }
 
 # The drawing band, once the dialog's layout is known.
-band_colours() {
-  "$CONVERT" "$1" -crop "${width}x${band_h}+${ox}+${band_top}" +repage -unique-colors -format '%w' info:
-}
+band_colours() { e2e_colour_count "$1" "$ox" "$band_top" "$width" "$band_h"; }
 
 # Figures have come in since the last time the system erased the dialog.
 figures_in() {
@@ -93,8 +91,8 @@ dlg=${w%% *}
 within 5000 placed_as_windows || e2e_fail "dialog at $l $t $r $b, not maximised as Windows maximises"
 
 # the client's origin on the desktop: the toolbar sits at (-1, -1) of it with its border
-toolbar=$(e2e_children "$dlg" | awk '$2 == 2 && $3 == "ToolbarWindow32" {print $1}')
-status=$(e2e_children "$dlg" | awk '$2 == 1 && $3 == "msctls_statusbar32" {print $1}')
+toolbar=$(e2e_child "$dlg" "$IDC_LAB4_TOOLBAR" ToolbarWindow32)
+status=$(e2e_child "$dlg" "$IDC_LAB4_STATUS" msctls_statusbar32)
 [ -n "$toolbar" ] && [ -n "$status" ] || e2e_fail "no toolbar or status bar"
 read -r _ tl tt tr tb <<<"$(e2e_rect "$toolbar")"
 read -r _ sl st sr sb <<<"$(e2e_rect "$status")"

@@ -7,11 +7,18 @@ E2E_NAME=$(basename "${BASH_SOURCE[1]:-e2e}" .sh)
 E2E_SHOTS=$VANTOREL_ARTIFACTS/$E2E_NAME
 mkdir -p "$E2E_SHOTS"
 E2E_PID=
+E2E_FAILING=
 CONVERT=/usr/bin/convert
+# The program's identifiers, IDC_BASKET_START=118 and the like, as the build reads them from WIN32APP.h
+. "$VANTOREL_TEST_BIN/ids.sh"
 
 e2e_fail() {
   echo "FAIL: $*" >&2
-  e2e_shot failure >/dev/null 2>&1 || true
+  # once: the screenshot's own trouble (no desktop, say) must not fail again
+  if [ -z "$E2E_FAILING" ]; then
+    E2E_FAILING=1
+    e2e_shot failure >/dev/null 2>&1 || true
+  fi
   exit 1
 }
 
@@ -30,7 +37,7 @@ e2e_probe() {
 # The Wine desktop's X window; its origin turns desktop coordinates into screen ones.
 e2e_desktop() {
   if [ -z "${E2E_DESK:-}" ]; then
-    E2E_DESK=$(xdotool search --name 'Wine desktop' | head -n 1)
+    E2E_DESK=$(xdotool search --name 'Wine desktop' 2>/dev/null | head -n 1 || true)
     [ -n "$E2E_DESK" ] || e2e_fail "no Wine desktop window"
     eval "$(xdotool getwindowgeometry --shell "$E2E_DESK")"
     E2E_DX=$X E2E_DY=$Y
@@ -63,6 +70,41 @@ e2e_click_window() {
   e2e_click $(((l + r) / 2)) $(((t + b) / 2))
 }
 e2e_children() { e2e_probe children "$1"; }
+# The handle of the first descendant of PARENT with this ID, and CLASS and TEXT where given.
+e2e_child() {
+  e2e_children "$1" | awk -v id="$2" -v cls="${3:-}" -v txt="${4:-}" \
+    '$2 == id && (cls == "" || $3 == cls) && (txt == "" || substr($0, index($0, $4)) == txt) {print $1; exit}'
+}
+# The text of the descendant of PARENT with this ID (a number of the basket dialog, say).
+e2e_number() { e2e_text "$(e2e_child "$1" "$2")"; }
+
+# "hwnd left top right bottom" of a visible popup menu that is none of the given ones.
+e2e_menu_wait() {
+  local deadline=$((SECONDS + 10)) line
+  while :; do
+    line=$(e2e_probe windows | awk -v skip=" $* " '$2 == "#32768" && index(skip, " " $1 " ") == 0 {print $1, $3, $4, $5, $6; exit}')
+    [ -n "$line" ] && { echo "$line"; return 0; }
+    [ "$SECONDS" -ge "$deadline" ] && return 1
+  done
+}
+# Wine's popup menus here: text items 17 pixels high, the first one centred 10 pixels below the top.
+E2E_ITEM_H=17
+E2E_ITEM_TOP=10
+# The middle row of item N of a popup menu whose top is TOP.
+e2e_item_y() { echo $(($1 + E2E_ITEM_TOP + E2E_ITEM_H * $2)); }
+
+# A message box with CAPTION saying TEXT: waits for it, keeps a screenshot SHOT if given,
+# answers it with Enter as a user would and waits until it is gone; WHAT names it in a failure.
+e2e_box() {
+  local caption=$1 text=$2 what=$3 shot=${4:-} box
+  box=$(e2e_wait_window '#32770' "$caption" 5000) || e2e_fail "$what showed no box"
+  box=${box%% *}
+  e2e_children "$box" | awk -v t=" $text" 'substr($0, length($0) - length(t) + 1) == t {f = 1} END {exit !f}' ||
+    e2e_fail "$what: the box says $(e2e_children "$box")"
+  [ -n "$shot" ] && e2e_shot "$shot" >/dev/null
+  e2e_key Return
+  e2e_wait_gone "$box" 5000 || e2e_fail "$what: the box did not close"
+}
 
 e2e_move() {
   e2e_desktop
@@ -101,6 +143,26 @@ e2e_shot() {
   local f=$E2E_SHOTS/$1.png
   /usr/bin/import -window "$E2E_DESK" "$f"
   echo "$f"
+}
+
+# The colours (#RRGGBB) of the rectangle LEFT TOP RIGHT BOTTOM of a screenshot, one a line.
+e2e_colours() {
+  "$CONVERT" "$1" -crop "$(($4 - $2))x$(($5 - $3))+$2+$3" +repage -unique-colors txt:- | grep -o '#[0-9A-F]\{6\}'
+}
+# The same, of a window's rectangle, the window given by its handle.
+e2e_colours_of() {
+  local h l t r b
+  read -r h l t r b <<<"$(e2e_rect "$2")"
+  e2e_colours "$1" "$l" "$t" "$r" "$b"
+}
+# How many colours the W x H box at X,Y of a screenshot holds.
+e2e_colour_count() {
+  "$CONVERT" "$1" -crop "${4}x${5}+${2}+${3}" +repage -unique-colors -format '%w' info:
+}
+# "R G B" of each pixel of the W x H box at X,Y of a screenshot, row by row.
+e2e_box_pixels() {
+  "$CONVERT" "$1" -crop "${4}x${5}+${2}+${3}" +repage -depth 8 txt:- |
+    awk 'NR > 1 { v = $2; gsub(/[()]/, "", v); split(v, c, ","); print c[1], c[2], c[3] }'
 }
 
 e2e_pixel() {

@@ -3,35 +3,15 @@
 # from "Управляющие", an item added to the system menu, the context menu in the window and on the caption.
 . "$VANTOREL_SOURCE/tests/e2e/lib.sh"
 
-# Wine's popup menus here: text items 17 pixels high, the first one centred 10 pixels below the top
-ITEM_H=17
-ITEM_TOP=10
-item_y() { echo $(($1 + ITEM_TOP + ITEM_H * $2)); }
-
-# "hwnd left top right bottom" of a visible popup menu that is none of the given ones
-menu_wait_new() {
-  local deadline=$((SECONDS + 10)) line
-  while :; do
-    line=$(e2e_probe windows | awk -v skip=" $* " '$2 == "#32768" && index(skip, " " $1 " ") == 0 {print $1, $3, $4, $5, $6; exit}')
-    [ -n "$line" ] && { echo "$line"; return 0; }
-    [ "$SECONDS" -ge "$deadline" ] && return 1
-  done
-}
-
-# The colours (#RRGGBB) of a rectangle of a screenshot
-colours_in() {
-  "$CONVERT" "$1" -crop "$(($4 - $2))x$(($5 - $3))+$2+$3" +repage -unique-colors txt:- | grep -o '#[0-9A-F]\{6\}'
-}
-
 open_lab3() {
   e2e_click 70 31
-  read -r LAB3 L T R B <<<"$(menu_wait_new)" || e2e_fail "Лаба 3 did not open"
+  read -r LAB3 L T R B <<<"$(e2e_menu_wait)" || e2e_fail "Лаба 3 did not open"
 }
 
 # Hovers item $1 of "Лаба 3" and waits for its sub-menu: SUB, SL, ST, SR, SB
 open_sub() {
-  e2e_move $(((L + R) / 2)) "$(item_y "$T" "$1")"
-  read -r SUB SL ST SR SB <<<"$(menu_wait_new "$LAB3")" || e2e_fail "sub-menu $1 of Лаба 3 did not open"
+  e2e_move $(((L + R) / 2)) "$(e2e_item_y "$T" "$1")"
+  read -r SUB SL ST SR SB <<<"$(e2e_menu_wait "$LAB3")" || e2e_fail "sub-menu $1 of Лаба 3 did not open"
 }
 
 close_menus() {
@@ -44,7 +24,7 @@ e2e_start
 # "Лаба 3": three sub-menus and the striped picture as its last entry
 open_lab3
 shot=$(e2e_shot lab3-open)
-pic=$(colours_in "$shot" "$L" "$(item_y "$T" 3)" "$R" "$B")
+pic=$(e2e_colours "$shot" "$L" "$(e2e_item_y "$T" 3)" "$R" "$B")
 for c in FF0000 FFFF00 0000FF 00FF00 800000 00FFFF 800080; do
   grep -q "#$c" <<<"$pic" || e2e_fail "picture item lacks #$c"
 done
@@ -52,9 +32,9 @@ done
 # "Управляющие": "Выключить" shows the red check picture; choose "Запретить"
 open_sub 1
 shot=$(e2e_shot master-open)
-y=$(item_y "$ST" 2)
-colours_in "$shot" "$SL" $((y - 5)) $((SL + 20)) $((y + 5)) | grep -q '#FF0000' || e2e_fail "no red check picture on Выключить"
-e2e_click $(((SL + SR) / 2)) "$(item_y "$ST" 0)"
+y=$(e2e_item_y "$ST" 2)
+e2e_colours "$shot" "$SL" $((y - 5)) $((SL + 20)) $((y + 5)) | grep -q '#FF0000' || e2e_fail "no red check picture on Выключить"
+e2e_click $(((SL + SR) / 2)) "$(e2e_item_y "$ST" 0)"
 e2e_wait_gone "$LAB3" 5000 || e2e_fail "choosing Запретить did not close the menu"
 
 # reopened: the controlling item reads "Разрешить", "Запрещаемый" is gray while "Отмечаемый" is black
@@ -63,39 +43,34 @@ open_sub 1
 e2e_shot master-after >/dev/null
 open_sub 0
 shot=$(e2e_shot slave-grayed)
-y0=$(item_y "$ST" 0)
-y1=$(item_y "$ST" 1)
-if colours_in "$shot" $((SL + 15)) $((y0 - 6)) $((SR - 5)) $((y0 + 6)) | grep -q '#000000'; then
+y0=$(e2e_item_y "$ST" 0)
+y1=$(e2e_item_y "$ST" 1)
+if e2e_colours "$shot" $((SL + 15)) $((y0 - 6)) $((SR - 5)) $((y0 + 6)) | grep -q '#000000'; then
   e2e_fail "Запрещаемый is drawn in black"
 fi
-colours_in "$shot" $((SL + 15)) $((y1 - 6)) $((SR - 5)) $((y1 + 6)) | grep -q '#000000' || e2e_fail "Отмечаемый is not black"
+e2e_colours "$shot" $((SL + 15)) $((y1 - 6)) $((SR - 5)) $((y1 + 6)) | grep -q '#000000' || e2e_fail "Отмечаемый is not black"
 
 # "Добавляемые" -> "Добавить"; the system menu shows the separator and the added item
 open_sub 2
-e2e_click $(((SL + SR) / 2)) "$(item_y "$ST" 1)"
+e2e_click $(((SL + SR) / 2)) "$(e2e_item_y "$ST" 1)"
 e2e_wait_gone "$LAB3" 5000 || e2e_fail "choosing Добавить did not close the menu"
 e2e_key alt+space
-read -r SYS _ <<<"$(menu_wait_new)" || e2e_fail "Alt+Space opened no system menu"
+read -r SYS _ <<<"$(e2e_menu_wait)" || e2e_fail "Alt+Space opened no system menu"
 e2e_shot system-menu >/dev/null
 e2e_key Escape Escape
 e2e_wait_gone "$SYS" 5000 || e2e_fail "system menu did not close"
 
 # right click in the window: the context menu at the pointer; "Пунтк2" shows its box
 e2e_click 200 300 3
-read -r CTX CL CT CR CB <<<"$(menu_wait_new)" || e2e_fail "right click in the window opened no menu"
+read -r CTX CL CT CR CB <<<"$(e2e_menu_wait)" || e2e_fail "right click in the window opened no menu"
 [ "$CL $CT" = "200 300" ] || e2e_fail "context menu at $CL $CT"
 e2e_shot context-client >/dev/null
-e2e_click $(((CL + CR) / 2)) "$(item_y "$CT" 1)"
-box=$(e2e_wait_window '#32770' 'Лабораторная №3' 5000) || e2e_fail "Пунтк2 showed no box"
-box=${box%% *}
-e2e_children "$box" | grep -q ' Это пункт контекстного меню$' || e2e_fail "box says: $(e2e_children "$box")"
-e2e_shot context-box >/dev/null
-e2e_key Return
-e2e_wait_gone "$box" 5000 || e2e_fail "box did not close"
+e2e_click $(((CL + CR) / 2)) "$(e2e_item_y "$CT" 1)"
+e2e_box 'Лабораторная №3' 'Это пункт контекстного меню' Пунтк2 context-box
 
 # right click on the caption: the same context menu, not the system menu
 e2e_click 200 10 3
-read -r CAP PL PT PR PB <<<"$(menu_wait_new)" || e2e_fail "right click on the caption opened no menu"
+read -r CAP PL PT PR PB <<<"$(e2e_menu_wait)" || e2e_fail "right click on the caption opened no menu"
 [ "$PL $PT" = "200 10" ] || e2e_fail "caption menu at $PL $PT"
 [ $((PR - PL)) = $((CR - CL)) ] && [ $((PB - PT)) = $((CB - CT)) ] || e2e_fail "caption menu is not the context menu"
 e2e_shot context-caption >/dev/null

@@ -54,8 +54,6 @@ export WINEDEBUG=+loaddll
 . "$VANTOREL_SOURCE/tests/e2e/lib.sh"
 trap 'e2e_cleanup; end' EXIT
 DIALOG_TITLE='Лабораторная работа №5'
-child() { e2e_children "$DLG" | awk -v id="$1" '$2 == id {print $1}'; }
-number() { e2e_text "$(child "$1")"; }
 
 e2e_start
 e2e_shot main-window >/dev/null
@@ -65,16 +63,16 @@ read -r _ ml mt mr mb <<<"$menu"
 e2e_click $(((ml + mr) / 2)) $((mt + (mb - mt) * 3 / 4))
 dlg=$(e2e_wait_window '#32770' "$DIALOG_TITLE" 10000) || e2e_fail "Лаба 5 opened no dialog"
 read -r DLG dl dt dr db <<<"$dlg"
-e2e_click_window "$(child 118)"
-for i in $(seq 50); do [ "$(number 560)" != 0 ] && break; sleep 0.1; done
-[ "$(number 560)" -ge 1 ] || e2e_fail "no ball after Старт: the library did not load"
+e2e_click_window "$(e2e_child "$DLG" "$IDC_BASKET_START")"
+for i in $(seq 50); do [ "$(e2e_number "$DLG" "$IDC_BASKET_NUM0")" != 0 ] && break; sleep 0.1; done
+[ "$(e2e_number "$DLG" "$IDC_BASKET_NUM0")" -ge 1 ] || e2e_fail "no ball after Старт: the library did not load"
 e2e_shot running >/dev/null
 # the path as Wine's trace writes it: backslashes doubled, letters beyond ASCII as \XXXX
 from_folder=$(python3 -c 'import sys; p = "Z:" + sys.argv[1].replace("/", "\\\\") + "\\\\Quorrel.dll"
 print("".join(c if ord(c) < 128 else "\\%04x" % ord(c) for c in p))' "$APP")
 grep -qF "Loaded L\"$from_folder\" at " "$E2E_SHOTS/stdout.log" ||
   e2e_fail "Quorrel.dll not loaded from $APP: $(grep -i 'quorrel' "$E2E_SHOTS/stdout.log" | head -n 1)"
-e2e_click_window "$(child 119)"
+e2e_click_window "$(e2e_child "$DLG" "$IDC_BASKET_STOP")"
 # the close box, at the right end of the dialog's caption
 e2e_click $((dr - 12)) $((dt + 12))
 e2e_wait_gone "$DLG" 5000 || e2e_fail "the close box did not close the dialog"

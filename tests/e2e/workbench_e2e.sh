@@ -5,19 +5,13 @@
 
 BACKGROUND="160 160 255"
 
-# "R G B" of each pixel of the W x H box at X,Y of a screenshot, row by row
-box_pixels() {
-  "$CONVERT" "$1" -crop "${4}x${5}+${2}+${3}" +repage -depth 8 txt:- |
-    awk 'NR > 1 { v = $2; gsub(/[()]/, "", v); split(v, c, ","); print c[1], c[2], c[3] }'
-}
-
-background_count() { box_pixels "$@" | grep -c "^$BACKGROUND\$" || true; }
+background_count() { e2e_box_pixels "$@" | grep -c "^$BACKGROUND\$" || true; }
 
 # The clip and frame shown in the animation control of a screenshot, "CLIP FRAME", from the
 # marks of every frame: a bar in the clip's colour on top, eight black/white cells at the
 # bottom holding the frame number (cell 0 = bit 0, at the left). "0 -1" when none shows.
 decoded_frame() {
-  box_pixels "$1" "$ANIM_L" "$ANIM_T" "$ANIM_W" "$ANIM_H" | awk -v w="$ANIM_W" -v h="$ANIM_H" '
+  e2e_box_pixels "$1" "$ANIM_L" "$ANIM_T" "$ANIM_W" "$ANIM_H" | awk -v w="$ANIM_W" -v h="$ANIM_H" '
     function near(v, want) { return v >= want - 40 && v <= want + 40 }
     function clip(x, y,   p, c) {
       p = px[y * w + x]; split(p, c, " ")
@@ -51,8 +45,8 @@ e2e_start
 # where the client area and the controls are, from the windows themselves
 anim=$(e2e_children "$MAIN" | awk '$3 == "SysAnimate32" {print $1}')
 [ -n "$anim" ] || e2e_fail "no animation control"
-for id in 990 991 992 993; do
-  e2e_children "$MAIN" | awk -v id=$id '$2 == id && $3 == "msctls_updown32"' | grep -q . || e2e_fail "no up-down $id"
+for q in 0 1 2 3; do
+  [ -n "$(e2e_child "$MAIN" $((IDC_PARAM_SPIN0 + q)) msctls_updown32)" ] || e2e_fail "no up-down of row $q"
 done
 read -r _ l t r b <<<"$(e2e_rect "$anim")"
 # the control sits at 7,75 of the client area
