@@ -398,20 +398,13 @@ inline DWORD Median(std::vector<DWORD> v)
 }
 
 // The basket dialog, opened by the main window's command 402 as the program opens it.
-class BasketDialog : public testing::Test {
+class BasketDialog : public MainWindowTest {
 protected:
-    HWND hMain = NULL;
-    void SetUp() override
-    {
-        hMain = MainWindowCreate();
-        ASSERT_TRUE(hMain);
-    }
-    void TearDown() override { MainWindowDestroy(hMain); }
 
     // drive must end the dialog; true when it was seen and ended.
     bool Open(const std::function<void(HWND)> &drive, DWORD timeoutMs = 60000)
     {
-        return RunModal([&] { SendMessageA(hMain, WM_COMMAND, CM_LAB5, 0); }, drive, timeoutMs);
+        return RunModal([&] { SendMessageA(hWnd, WM_COMMAND, CM_LAB5, 0); }, drive, timeoutMs);
     }
 
     // Presses "Старт" and returns the threads it started.

@@ -219,8 +219,8 @@ TEST_F(Lab5, BuiltFromTheTemplate)
 {
     EXPECT_TRUE(Open([&](HWND hDlg) {
         EXPECT_EQ(WindowText(hDlg), "Лабораторная работа №5");
-        EXPECT_EQ(GetWindow(hDlg, GW_OWNER), hMain);
-        EXPECT_FALSE(IsWindowEnabled(hMain)) << "modal: the main window waits";
+        EXPECT_EQ(GetWindow(hDlg, GW_OWNER), hWnd);
+        EXPECT_FALSE(IsWindowEnabled(hWnd)) << "modal: the main window waits";
         LONG lStyle = GetWindowLongA(hDlg, GWL_STYLE);
         const LONG lDialog = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_MODALFRAME |
                              DS_SETFONT | DS_3DLOOK | DS_CONTEXTHELP;
@@ -235,7 +235,7 @@ TEST_F(Lab5, BuiltFromTheTemplate)
         EXPECT_EQ(rClient.bottom, rSize.bottom);
         // the client area at 0,0 of the owner's client area
         POINT pOrigin = {0, 0}, pClient = {0, 0};
-        ClientToScreen(hMain, &pOrigin);
+        ClientToScreen(hWnd, &pOrigin);
         ClientToScreen(hDlg, &pClient);
         EXPECT_EQ(pClient.x, pOrigin.x);
         EXPECT_EQ(pClient.y, pOrigin.y);
@@ -337,7 +337,7 @@ TEST_F(Lab5, EnterAndEscDoNothingEndAndCloseBoxEndIt)
         ClickButton(hDlg, IDC_BASKET_END);
         EXPECT_EQ(tryexit, 1);
     }));
-    EXPECT_TRUE(IsWindowEnabled(hMain));
+    EXPECT_TRUE(IsWindowEnabled(hWnd));
     EXPECT_TRUE(GetModuleHandleA(BASKET_LIBRARY)) << "\"Конец\" leaves the library loaded";
 
     EXPECT_TRUE(Open([&](HWND hDlg) {

@@ -192,11 +192,8 @@ struct SeenBitmaps {
 };
 
 // The real main window; Open() runs command 301 with drive(hSheet) inside the sheet's modal loop.
-class SheetTest : public testing::Test {
+class SheetTest : public MainWindowTest {
 protected:
-    HWND hWnd = NULL;
-    void SetUp() override { hWnd = MainWindowCreate(); ASSERT_TRUE(hWnd); }
-    void TearDown() override { MainWindowDestroy(hWnd); }
 
     void Open(const std::function<void(HWND)> &drive)
     {

@@ -3,20 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-void Lab4::SetUp()
-{
-    hMain = MainWindowCreate();
-    ASSERT_TRUE(hMain);
-}
-
-void Lab4::TearDown()
-{
-    MainWindowDestroy(hMain);
-}
-
 bool Lab4::Open(const std::function<void(HWND)> &drive, DWORD timeoutMs)
 {
-    return RunModal([&] { SendMessageA(hMain, WM_COMMAND, CM_LAB4, 0); },
+    return RunModal([&] { SendMessageA(hWnd, WM_COMMAND, CM_LAB4, 0); },
                     [&](HWND hDlg) {
                         drive(hDlg);
                         if (IsWindow(hDlg) && IsWindowVisible(hDlg))
@@ -110,95 +99,62 @@ FIGURES NextFigures(HWND hDlg, unsigned long long qwState)
     return f;
 }
 
-static HBITMAP DibMake(int w, int h, void **ppBits)
+static void DibToShot(const Canvas &c, Shot &shot)
 {
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    return CreateDIBSection(NULL, &bi, DIB_RGB_COLORS, ppBits, NULL, 0);
-}
-
-static void DibToShot(const void *pBits, Shot &shot)
-{
-    const DWORD *p = static_cast<const DWORD *>(pBits);
+    shot.nWidth = c.cx;
+    shot.nHeight = c.cy;
     shot.px.resize((size_t)shot.nWidth * shot.nHeight);
-    for (size_t k = 0; k < shot.px.size(); k++)
-        shot.px[k] = RGB((p[k] >> 16) & 0xFF, (p[k] >> 8) & 0xFF, p[k] & 0xFF);
+    for (int y = 0; y < c.cy; y++)
+        for (int x = 0; x < c.cx; x++) {
+            DWORD p = c.At(x, y);
+            shot.px[(size_t)y * c.cx + x] = RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+        }
 }
 
-static void ShotToDib(const Shot &shot, void *pBits)
+static void ShotToDib(const Shot &shot, DWORD *p)
 {
-    DWORD *p = static_cast<DWORD *>(pBits);
     for (size_t k = 0; k < shot.px.size(); k++)
         p[k] = (GetRValue(shot.px[k]) << 16) | (GetGValue(shot.px[k]) << 8) | GetBValue(shot.px[k]);
 }
 
-// hWnd's client area, or the screen for NULL, from r's top left corner
-static Shot ShotOf(HWND hWnd, const RECT &r)
-{
-    Shot shot;
-    shot.nWidth = r.right - r.left;
-    shot.nHeight = r.bottom - r.top;
-    void *pBits = NULL;
-    HBITMAP hBitmap = DibMake(shot.nWidth, shot.nHeight, &pBits);
-    HDC hWindow = GetDC(hWnd);
-    HDC hMem = CreateCompatibleDC(hWindow);
-    HGDIOBJ hOld = SelectObject(hMem, hBitmap);
-    BitBlt(hMem, 0, 0, shot.nWidth, shot.nHeight, hWindow, r.left, r.top, SRCCOPY);
-    GdiFlush();
-    DibToShot(pBits, shot);
-    SelectObject(hMem, hOld);
-    DeleteDC(hMem);
-    ReleaseDC(hWnd, hWindow);
-    DeleteObject(hBitmap);
-    return shot;
-}
-
 Shot ShotTake(HWND hWnd)
 {
-    return ShotOf(hWnd, ClientRect(hWnd));
+    RECT r = ClientRect(hWnd);
+    Canvas c(r.right, r.bottom);
+    FromClient(c, hWnd);
+    Shot shot;
+    DibToShot(c, shot);
+    return shot;
 }
 
 Shot ScreenTake(const RECT &r)
 {
-    return ShotOf(NULL, r);
+    Canvas c(r.right - r.left, r.bottom - r.top);
+    FromScreen(c, r.left, r.top);
+    Shot shot;
+    DibToShot(c, shot);
+    return shot;
 }
 
 Shot ShotRender(const Shot &from, const std::function<void(HDC)> &draw)
 {
-    Shot shot = from;
-    void *pBits = NULL;
-    HBITMAP hBitmap = DibMake(shot.nWidth, shot.nHeight, &pBits);
-    ShotToDib(from, pBits);
-    HDC hMem = CreateCompatibleDC(NULL);
-    HGDIOBJ hOld = SelectObject(hMem, hBitmap);
-    draw(hMem);
+    Canvas c(from.nWidth, from.nHeight);
+    ShotToDib(from, c.pBits);
+    draw(c.hdc);
     GdiFlush();
-    DibToShot(pBits, shot);
-    SelectObject(hMem, hOld);
-    DeleteDC(hMem);
-    DeleteObject(hBitmap);
+    Shot shot;
+    DibToShot(c, shot);
     return shot;
 }
 
 void ShotPut(HWND hWnd, const Shot &shot)
 {
-    void *pBits = NULL;
-    HBITMAP hBitmap = DibMake(shot.nWidth, shot.nHeight, &pBits);
-    ShotToDib(shot, pBits);
+    Canvas c(shot.nWidth, shot.nHeight);
+    ShotToDib(shot, c.pBits);
     HDC hWindow = GetDC(hWnd);
-    HDC hMem = CreateCompatibleDC(hWindow);
-    HGDIOBJ hOld = SelectObject(hMem, hBitmap);
-    BitBlt(hWindow, 0, 0, shot.nWidth, shot.nHeight, hMem, 0, 0, SRCCOPY);
+    BitBlt(hWindow, 0, 0, shot.nWidth, shot.nHeight, c.hdc, 0, 0, SRCCOPY);
     GdiFlush();
-    SelectObject(hMem, hOld);
-    DeleteDC(hMem);
     ReleaseDC(hWnd, hWindow);
-    DeleteObject(hBitmap);
 }
 
 std::string ShotSave(const Shot &shot, const std::string &cName)
@@ -207,13 +163,7 @@ std::string ShotSave(const Shot &shot, const std::string &cName)
     CreateDirectoryA("..\\artifacts\\drawing", NULL);
     std::string cPath = "..\\artifacts\\drawing\\" + cName + ".bmp";
     BITMAPFILEHEADER bf = {};
-    BITMAPINFOHEADER bh = {};
-    bh.biSize = sizeof bh;
-    bh.biWidth = shot.nWidth;
-    bh.biHeight = -shot.nHeight;
-    bh.biPlanes = 1;
-    bh.biBitCount = 32;
-    bh.biCompression = BI_RGB;
+    BITMAPINFOHEADER bh = DibInfo32(shot.nWidth, shot.nHeight).bmiHeader;
     std::vector<DWORD> bits(shot.px.size());
     ShotToDib(shot, bits.data());
     bf.bfType = 0x4D42;

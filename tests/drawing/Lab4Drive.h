@@ -13,11 +13,8 @@
 #include "drawing/DrawingCalc.h"
 
 // The main window, made fresh for every test; Open runs command 401 in it.
-class Lab4 : public testing::Test {
+class Lab4 : public MainWindowTest {
 protected:
-    HWND hMain = NULL;
-    void SetUp() override;
-    void TearDown() override;
     // Opens the dialog with command 401 and runs drive(hDlg) inside its modal loop; a dialog
     // that drive leaves open is closed with WM_CLOSE. Returns false if none appeared.
     bool Open(const std::function<void(HWND)> &drive, DWORD timeoutMs = 90000);

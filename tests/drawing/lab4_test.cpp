@@ -64,7 +64,7 @@ void ExpectMaximisedPlace(HWND hDlg, const char *cWhen)
 TEST_F(Lab4, OpensMaximisedWithToolbarStatusBarAndMarks)
 {
     bool bDriven = Open([&](HWND hDlg) {
-        EXPECT_EQ(GetWindow(hDlg, GW_OWNER), hMain);
+        EXPECT_EQ(GetWindow(hDlg, GW_OWNER), hWnd);
         EXPECT_TRUE(IsZoomed(hDlg));
         EXPECT_EQ(WindowText(hDlg), "Лабораторная №4");
         LONG lStyle = GetWindowLongA(hDlg, GWL_STYLE);
@@ -121,7 +121,7 @@ TEST_F(Lab4, OpensMaximisedWithToolbarStatusBarAndMarks)
         EXPECT_EQ(ItemState(hDlg, POS_META_MENU, POS_META_RECORD), 0u);
     });
     EXPECT_TRUE(bDriven);
-    EXPECT_TRUE(IsWindow(hMain));
+    EXPECT_TRUE(IsWindow(hWnd));
 }
 
 // The dialog's own modal loop runs here, idle, before anything looks at the dialog.
@@ -151,7 +151,7 @@ TEST_F(Lab4, StaysMaximisedOnceItsOwnLoopHasRun)
     hIdleDialog = NULL;
     qwIdleFrom = qwRandom;
     SetTimer(NULL, 0, 800, IdleCheck);
-    SendMessageA(hMain, WM_COMMAND, CM_LAB4, 0);
+    SendMessageA(hWnd, WM_COMMAND, CM_LAB4, 0);
     ASSERT_TRUE(hIdleDialog);
     EXPECT_TRUE(bIdleZoomed);
     EXPECT_EQ(lIdleWidth, GetSystemMetrics(SM_CXSCREEN));
@@ -240,7 +240,7 @@ TEST_F(Lab4, ClosesByCloseBoxSystemMenuAndEndItem)
         // the region went with it
         ASSERT_EQ(watch.Of(Made::REGION).size(), 1u) << w.cWay;
         EXPECT_EQ(GetObjectType(watch.Of(Made::REGION)[0].h), 0u) << w.cWay;
-        EXPECT_TRUE(IsWindow(hMain));
+        EXPECT_TRUE(IsWindow(hWnd));
     }
 }
 

@@ -61,12 +61,7 @@ inline SIZE BitmapSize(HBITMAP hBitmap)
 inline int PixelsNotOf(HBITMAP hBitmap, COLORREF c)
 {
     SIZE s = BitmapSize(hBitmap);
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = s.cx;
-    bi.bmiHeader.biHeight = -s.cy;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
+    BITMAPINFO bi = DibInfo32(s.cx, s.cy);
     std::vector<DWORD> v(s.cx * s.cy);
     HDC hdc = CreateCompatibleDC(NULL);
     int nRows = GetDIBits(hdc, hBitmap, 0, s.cy, v.data(), &bi, DIB_RGB_COLORS);
@@ -79,13 +74,12 @@ inline int PixelsNotOf(HBITMAP hBitmap, COLORREF c)
 }
 
 // The main window with the handles of "Лаба 3" and its sub-menus read from the real menu bar.
-class Lab3Window : public testing::Test {
+class Lab3Window : public MainWindowTest {
 protected:
-    HWND hWnd = NULL;
     HMENU hWork = NULL, hSlave = NULL, hMaster = NULL, hAdded = NULL, hSystem = NULL;
     void SetUp() override
     {
-        hWnd = MainWindowCreate();
+        MainWindowTest::SetUp();
         ASSERT_TRUE(hWnd);
         hWork = GetSubMenu(GetMenu(hWnd), POS_LAB3);
         hSlave = GetSubMenu(hWork, POS_SLAVE_MENU);
@@ -94,7 +88,6 @@ protected:
         hSystem = GetSystemMenu(hWnd, FALSE);
         ASSERT_TRUE(hWork && hSlave && hMaster && hAdded && hSystem);
     }
-    void TearDown() override { MainWindowDestroy(hWnd); }
     void Command(int id) { SendMessageA(hWnd, WM_COMMAND, id, 0); }
 };
 

@@ -4,11 +4,8 @@
 
 namespace {
 
-class About : public testing::Test {
+class About : public MainWindowTest {
 protected:
-    HWND hWnd = NULL;
-    void SetUp() override { hWnd = MainWindowCreate(); ASSERT_TRUE(hWnd); }
-    void TearDown() override { MainWindowDestroy(hWnd); }
     // Opens the dialog with the main window's command, runs drive on it; true when it closed.
     bool Open(const std::function<void(HWND)> &drive)
     {

@@ -5,12 +5,7 @@
 
 namespace {
 
-class MainWindow : public testing::Test {
-protected:
-    HWND hWnd = NULL;
-    void SetUp() override { hWnd = MainWindowCreate(); ASSERT_TRUE(hWnd); }
-    void TearDown() override { MainWindowDestroy(hWnd); }
-};
+using MainWindow = MainWindowTest;
 
 TEST_F(MainWindow, TitleIsTheExactWindows1251Bytes)
 {

@@ -308,7 +308,7 @@ COLORREF ClientPixel(HWND hWnd, int x, int y)
     return c;
 }
 
-Canvas::Canvas(int cxWanted, int cyWanted) : cx(cxWanted), cy(cyWanted)
+BITMAPINFO DibInfo32(int cx, int cy)
 {
     BITMAPINFO bi = {};
     bi.bmiHeader.biSize = sizeof bi.bmiHeader;
@@ -316,6 +316,13 @@ Canvas::Canvas(int cxWanted, int cyWanted) : cx(cxWanted), cy(cyWanted)
     bi.bmiHeader.biHeight = -cy;
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    return bi;
+}
+
+Canvas::Canvas(int cxWanted, int cyWanted) : cx(cxWanted), cy(cyWanted)
+{
+    BITMAPINFO bi = DibInfo32(cx, cy);
     hdc = CreateCompatibleDC(NULL);
     hbm = CreateDIBSection(hdc, &bi, DIB_RGB_COLORS, (void **)&pBits, NULL, 0);
     hbmOld = (HBITMAP)SelectObject(hdc, hbm);

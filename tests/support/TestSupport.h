@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include <gtest/gtest.h>
 #include "Vantorel.h"
 
 // Printed by the test main when every test passed, with the token the verdict script gave
@@ -24,6 +25,18 @@ bool WaitUntil(const std::function<bool()> &cond, DWORD timeoutMs = 5000);
 HWND MainWindowCreate();
 // Destroys it and swallows the WM_QUIT its WM_DESTROY posts.
 void MainWindowDestroy(HWND hWnd);
+
+// A fixture with the main window as WinMain makes it, made afresh for each test.
+class MainWindowTest : public testing::Test {
+protected:
+    HWND hWnd = NULL;
+    void SetUp() override
+    {
+        hWnd = MainWindowCreate();
+        ASSERT_TRUE(hWnd);
+    }
+    void TearDown() override { MainWindowDestroy(hWnd); }
+};
 
 std::string WindowText(HWND hWnd);
 // The texts of a menu's items, by position ("" for a separator).
@@ -70,6 +83,9 @@ COLORREF ClientPixel(HWND hWnd, int x, int y);
 
 // A 32-bit picture in memory, selected into a DC of its own, to draw into or to fill from a
 // window or the screen; pixels are 0x00RRGGBB, top row first.
+// The header of a top-down 32-bit picture of cx by cy, one DWORD a pixel (0x00RRGGBB).
+BITMAPINFO DibInfo32(int cx, int cy);
+
 struct Canvas {
     HDC hdc = NULL;
     HBITMAP hbm = NULL, hbmOld = NULL;

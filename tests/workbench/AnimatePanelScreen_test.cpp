@@ -11,9 +11,8 @@ struct FrameChange {
     DWORD dwTick;
 };
 
-class AnimatePanelScreen : public testing::Test {
+class AnimatePanelScreen : public MainWindowTest {
 protected:
-    HWND hWnd = NULL;
     char cHome[MAX_PATH] = "";
     std::vector<FrameChange> changes;
 
@@ -21,13 +20,12 @@ protected:
     {
         GetCurrentDirectoryA(sizeof cHome, cHome);
         MouseAway();
-        hWnd = MainWindowCreate();
-        ASSERT_TRUE(hWnd);
+        MainWindowTest::SetUp();
     }
     void TearDown() override
     {
         SetCurrentDirectoryA(cHome);
-        MainWindowDestroy(hWnd);
+        MainWindowTest::TearDown();
     }
 
     // a double-click on icon k in its starting place, or at x, y

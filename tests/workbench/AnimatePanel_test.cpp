@@ -4,11 +4,8 @@
 
 namespace {
 
-class AnimatePanel : public testing::Test {
+class AnimatePanel : public MainWindowTest {
 protected:
-    HWND hWnd = NULL;
-    void SetUp() override { hWnd = MainWindowCreate(); ASSERT_TRUE(hWnd); }
-    void TearDown() override { MainWindowDestroy(hWnd); }
 
     RECT ChildRect(HWND h)
     {

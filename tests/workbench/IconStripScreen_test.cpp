@@ -8,9 +8,8 @@
 
 namespace {
 
-class IconStripScreen : public testing::Test {
+class IconStripScreen : public MainWindowTest {
 protected:
-    HWND hWnd = NULL;
     HIMAGELIST hPictures = NULL;
     RECT rClient = {};
     RECT rIcons[ICON_COUNT];
@@ -18,7 +17,7 @@ protected:
     void SetUp() override
     {
         MouseAway();
-        hWnd = MainWindowCreate();
+        MainWindowTest::SetUp();
         ASSERT_TRUE(hWnd);
         GetClientRect(hWnd, &rClient);
         for (int k = 0; k < ICON_COUNT; k++)
@@ -33,7 +32,7 @@ protected:
     {
         MouseAway();
         ImageList_Destroy(hPictures);
-        MainWindowDestroy(hWnd);
+        MainWindowTest::TearDown();
     }
 
     // Pixels that differ between the screen and the strip drawn with iSelected highlighted,

@@ -48,15 +48,13 @@ TEST(IconListAppend, SameImagesAsReplaceIcon)
     ImageList_Destroy(hAppended);
 }
 
-class IconStrip : public testing::Test {
+class IconStrip : public MainWindowTest {
 protected:
-    HWND hWnd = NULL;
-    void SetUp() override { hWnd = MainWindowCreate(); ASSERT_TRUE(hWnd); }
     void TearDown() override
     {
         if (GetCapture() == hWnd)
             ReleaseCapture();
-        MainWindowDestroy(hWnd);
+        MainWindowTest::TearDown();
     }
     void ExpectToolsAt(const RECT (&rWanted)[ICON_COUNT], const char *cWhen)
     {
