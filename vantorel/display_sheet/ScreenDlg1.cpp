@@ -1,4 +1,3 @@
-#include <stdio.h>
 #include "display_sheet/ScreenPages.h"
 
 enum { nPlacementStretch = 2 };
@@ -8,8 +7,6 @@ INT_PTR CALLBACK ScreenDlg1(HWND hDlg, UINT Message, WPARAM wParam, LPARAM lPara
 {
     static HWND hListBox, hComboBox, hStaticBitmap;
     static HBITMAP hBitMap;
-    char cItem[16];
-    int q;
     LPNMHDR pnmhdr;
 
     switch (Message) {
@@ -17,10 +14,7 @@ INT_PTR CALLBACK ScreenDlg1(HWND hDlg, UINT Message, WPARAM wParam, LPARAM lPara
         hListBox = GetDlgItem(hDlg, IDC_BG_LIST);
         hComboBox = GetDlgItem(hDlg, IDC_BG_PLACEMENT);
         hStaticBitmap = GetDlgItem(hDlg, IDC_SHEET_PICTURE);
-        for (q = 0; q < nPictures; q++) {
-            sprintf(cItem, "Картинка №%d", q + 1);
-            SendMessageA(hListBox, LB_ADDSTRING, 0, (LPARAM)cItem);
-        }
+        ScreenListFill(hListBox, LB_ADDSTRING, "Картинка №%d");
         SendMessageA(hComboBox, CB_ADDSTRING, 0, (LPARAM)"замостить");
         SendMessageA(hComboBox, CB_ADDSTRING, 0, (LPARAM)"по центру");
         SendMessageA(hComboBox, CB_ADDSTRING, 0, (LPARAM)"растянуть");
@@ -55,14 +49,8 @@ INT_PTR CALLBACK ScreenDlg1(HWND hDlg, UINT Message, WPARAM wParam, LPARAM lPara
         return TRUE;
 
     case WM_CLOSE:
-        ScreenPictureRelease(&hBitMap);
-        EndDialog(hDlg, 0);
-        return TRUE;
-
     case WM_DESTROY:
-        /* the sheet destroys its pages without WM_CLOSE */
-        ScreenPictureRelease(&hBitMap);
-        return FALSE;
+        return ScreenPageEnd(hDlg, Message, &hBitMap, NULL);
     }
     return FALSE;
 }

@@ -1,4 +1,3 @@
-#include <stdio.h>
 #include "display_sheet/ScreenPages.h"
 
 enum { nIntervalMin = 0, nIntervalMax = 9999, nIntervalStart = 10 };
@@ -8,8 +7,6 @@ INT_PTR CALLBACK ScreenDlg2(HWND hDlg, UINT Message, WPARAM wParam, LPARAM lPara
 {
     static HWND hComboBox, hSpin, hEdit, hStaticBitmap;
     static HBITMAP hBitMap;
-    char cItem[16];
-    int q;
     LPNMHDR pnmhdr;
 
     switch (Message) {
@@ -18,10 +15,7 @@ INT_PTR CALLBACK ScreenDlg2(HWND hDlg, UINT Message, WPARAM wParam, LPARAM lPara
         hSpin = GetDlgItem(hDlg, IDC_SAVER_SPIN);
         hEdit = GetDlgItem(hDlg, IDC_SAVER_INTERVAL);
         hStaticBitmap = GetDlgItem(hDlg, IDC_SHEET_PICTURE);
-        for (q = 0; q < nPictures; q++) {
-            sprintf(cItem, "Заствка №%d", q + 1);
-            SendMessageA(hComboBox, CB_ADDSTRING, 0, (LPARAM)cItem);
-        }
+        ScreenListFill(hComboBox, CB_ADDSTRING, "Заствка №%d");
         SendMessageA(hComboBox, CB_SETCURSEL, 0, 0);
         ScreenPictureShow(hStaticBitmap, &hBitMap, 0, nPictureSide, nPictureSide);
         SendMessageA(hSpin, UDM_SETBUDDY, (WPARAM)hEdit, 0);
@@ -56,14 +50,8 @@ INT_PTR CALLBACK ScreenDlg2(HWND hDlg, UINT Message, WPARAM wParam, LPARAM lPara
         return TRUE;
 
     case WM_CLOSE:
-        ScreenPictureRelease(&hBitMap);
-        EndDialog(hDlg, 0);
-        return TRUE;
-
     case WM_DESTROY:
-        /* the sheet destroys its pages without WM_CLOSE */
-        ScreenPictureRelease(&hBitMap);
-        return FALSE;
+        return ScreenPageEnd(hDlg, Message, &hBitMap, NULL);
     }
     return FALSE;
 }

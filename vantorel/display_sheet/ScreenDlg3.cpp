@@ -20,10 +20,7 @@ INT_PTR CALLBACK ScreenDlg3(HWND hDlg, UINT Message, WPARAM wParam, LPARAM lPara
         hTrackBar = GetDlgItem(hDlg, IDC_SET_TRACK);
         hStaticBitmap1 = GetDlgItem(hDlg, IDC_SHEET_PICTURE);
         hStaticBitmap2 = GetDlgItem(hDlg, IDC_SET_STRIP);
-        for (q = 0; q < nPictures; q++) {
-            sprintf(cItem, "Набор цветов №%d", q + 1);
-            SendMessageA(hComboBox, CB_ADDSTRING, 0, (LPARAM)cItem);
-        }
+        ScreenListFill(hComboBox, CB_ADDSTRING, "Набор цветов №%d");
         SendMessageA(hComboBox, CB_SETCURSEL, 0, 0);
         SendMessageA(hTrackBar, TBM_SETRANGE, FALSE, MAKELPARAM(nTrackMin, nTrackMax));
         ScreenPictureShow(hStaticBitmap2, &hBitMapSmall, 0, nStripWidth, nStripHeight);
@@ -62,16 +59,8 @@ INT_PTR CALLBACK ScreenDlg3(HWND hDlg, UINT Message, WPARAM wParam, LPARAM lPara
         return TRUE;
 
     case WM_CLOSE:
-        ScreenPictureRelease(&hBitMapSmall);
-        ScreenPictureRelease(&hBitMapBig);
-        EndDialog(hDlg, 0);
-        return TRUE;
-
     case WM_DESTROY:
-        /* the sheet destroys its pages without WM_CLOSE */
-        ScreenPictureRelease(&hBitMapSmall);
-        ScreenPictureRelease(&hBitMapBig);
-        return FALSE;
+        return ScreenPageEnd(hDlg, Message, &hBitMapSmall, &hBitMapBig);
     }
     return FALSE;
 }

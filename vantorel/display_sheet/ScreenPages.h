@@ -11,6 +11,9 @@ enum {
     nStripHeight = 24
 };
 
+/* Adds the eight entries of a page's list to a list box or combo box (uAdd is LB_ADDSTRING or
+   CB_ADDSTRING): cFormat, ending in "№%d", formatted with 1 to 8 */
+void ScreenListFill(HWND hList, UINT uAdd, const char *cFormat);
 /* The pages' informational box, owned by the page */
 void ScreenPageBox(HWND hDlg, LPCSTR cText);
 /* The notifications every page answers alike: its wizard buttons, the Cancel box */
@@ -19,5 +22,9 @@ void ScreenPageNotify(HWND hDlg, const NMHDR *pnmhdr, DWORD dwButtons);
 void ScreenPictureShow(HWND hStatic, HBITMAP *phBitMap, int k, int cx, int cy);
 /* Deletes a bitmap a page holds and empties its variable, so nothing is deleted twice */
 void ScreenPictureRelease(HBITMAP *phBitMap);
+/* A page's WM_CLOSE and WM_DESTROY: the bitmaps it shows are deleted (phSecond may be NULL);
+   WM_CLOSE also ends the page. The sheet destroys its pages without WM_CLOSE. Returns the
+   page's result. */
+BOOL ScreenPageEnd(HWND hDlg, UINT Message, HBITMAP *phFirst, HBITMAP *phSecond);
 
 #endif

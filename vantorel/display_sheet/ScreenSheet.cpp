@@ -1,3 +1,4 @@
+#include <stdio.h>
 #include "display_sheet/ScreenPages.h"
 
 enum { nPages = 3 };
@@ -38,6 +39,16 @@ void ScreenSheetOpen(HWND)
     PropertySheetA(&PropSheetHeader);
 }
 
+void ScreenListFill(HWND hList, UINT uAdd, const char *cFormat)
+{
+    char cItem[16];   /* the longest, "Набор цветов №8", fills it with its zero */
+    int q;
+    for (q = 0; q < nPictures; q++) {
+        sprintf(cItem, cFormat, q + 1);
+        SendMessageA(hList, uAdd, 0, (LPARAM)cItem);
+    }
+}
+
 void ScreenPageBox(HWND hDlg, LPCSTR cText)
 {
     MessageBoxA(hDlg, cText, cBoxCaption, MB_OK | MB_ICONINFORMATION);
@@ -63,6 +74,17 @@ void ScreenPictureRelease(HBITMAP *phBitMap)
         DeleteObject(*phBitMap);
         *phBitMap = NULL;
     }
+}
+
+BOOL ScreenPageEnd(HWND hDlg, UINT Message, HBITMAP *phFirst, HBITMAP *phSecond)
+{
+    ScreenPictureRelease(phFirst);
+    if (phSecond)
+        ScreenPictureRelease(phSecond);
+    if (Message != WM_CLOSE)
+        return FALSE;
+    EndDialog(hDlg, 0);
+    return TRUE;
 }
 
 void ScreenPictureShow(HWND hStatic, HBITMAP *phBitMap, int k, int cx, int cy)
