@@ -150,11 +150,10 @@ ensure_classic_look() {
   wineserver -w </dev/null >/dev/null 2>&1
 }
 
+# The preset "mingw" of CMakePresets.json, in $VANTOREL_BUILD.
 build() {
   if [ ! -f "$VANTOREL_BUILD/build.ninja" ]; then
-    cmake -S "$VANTOREL_ROOT" -B "$VANTOREL_BUILD" -G Ninja \
-      -DCMAKE_TOOLCHAIN_FILE="$VANTOREL_ROOT/cmake/mingw-i686.cmake" \
-      -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    (cd "$VANTOREL_ROOT" && cmake --preset mingw -B "$VANTOREL_BUILD" >/dev/null)
   fi
   cmake --build "$VANTOREL_BUILD"
 }
