@@ -3,7 +3,12 @@
 #include "basket/basket.h"
 #include "basket/BasketThreads.h"
 
-enum { THREAD_PUSH, THREAD_COLOR, THREAD_COUNT1, THREAD_COUNT2, THREAD_COUNT3 };
+/* The five thread functions, in the order "Старт" makes them */
+#define THREAD_PUSH          0
+#define THREAD_COLOR         1
+#define THREAD_COUNT1        2
+#define THREAD_COUNT2        3
+#define THREAD_COUNT3        4
 
 int BALLS[BASKET_SLOTS];
 HANDLE sBasket;

@@ -1,6 +1,6 @@
 #include "display_sheet/ScreenPages.h"
 
-enum { nPlacementStretch = 2 };
+#define BG_PLACEMENT_STRETCH 2      /* "растянуть", the third entry */
 
 /* The background page: eight pictures to choose from, a placement combo and two buttons */
 INT_PTR CALLBACK ScreenDlg1(HWND hDlg, UINT Message, WPARAM wParam, LPARAM lParam)
@@ -18,9 +18,9 @@ INT_PTR CALLBACK ScreenDlg1(HWND hDlg, UINT Message, WPARAM wParam, LPARAM lPara
         SendMessageA(hComboBox, CB_ADDSTRING, 0, (LPARAM)"замостить");
         SendMessageA(hComboBox, CB_ADDSTRING, 0, (LPARAM)"по центру");
         SendMessageA(hComboBox, CB_ADDSTRING, 0, (LPARAM)"растянуть");
-        SendMessageA(hComboBox, CB_SETCURSEL, nPlacementStretch, 0);
+        SendMessageA(hComboBox, CB_SETCURSEL, BG_PLACEMENT_STRETCH, 0);
         SendMessageA(hListBox, LB_SETCURSEL, 0, 0);
-        ScreenPictureShow(hStaticBitmap, &hBitMap, 0, nPictureSide, nPictureSide);
+        ScreenPictureShow(hStaticBitmap, &hBitMap, 0, SHEET_PICTURE_SIDE, SHEET_PICTURE_SIDE);
         return TRUE;
 
     case WM_COMMAND:
@@ -28,7 +28,7 @@ INT_PTR CALLBACK ScreenDlg1(HWND hDlg, UINT Message, WPARAM wParam, LPARAM lPara
         case IDC_BG_LIST:
             if (HIWORD(wParam) == LBN_SELCHANGE)
                 ScreenPictureShow(hStaticBitmap, &hBitMap, (int)SendMessageA(hListBox, LB_GETCURSEL, 0, 0),
-                                  nPictureSide, nPictureSide);
+                                  SHEET_PICTURE_SIDE, SHEET_PICTURE_SIDE);
             break;
         case IDC_BG_BROWSE:
             ScreenPageBox(hDlg, "Кнопка для выбора других не красивых картинок");

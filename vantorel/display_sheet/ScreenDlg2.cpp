@@ -1,6 +1,8 @@
 #include "display_sheet/ScreenPages.h"
 
-enum { nIntervalMin = 0, nIntervalMax = 9999, nIntervalStart = 10 };
+#define SAVER_INTERVAL_MIN   0
+#define SAVER_INTERVAL_MAX   9999
+#define SAVER_INTERVAL_START 10
 
 /* The screensaver page: eight screensavers, the interval with its up-down, the password box */
 INT_PTR CALLBACK ScreenDlg2(HWND hDlg, UINT Message, WPARAM wParam, LPARAM lParam)
@@ -17,10 +19,10 @@ INT_PTR CALLBACK ScreenDlg2(HWND hDlg, UINT Message, WPARAM wParam, LPARAM lPara
         hStaticBitmap = GetDlgItem(hDlg, IDC_SHEET_PICTURE);
         ScreenListFill(hComboBox, CB_ADDSTRING, "Заствка №%d");
         SendMessageA(hComboBox, CB_SETCURSEL, 0, 0);
-        ScreenPictureShow(hStaticBitmap, &hBitMap, 0, nPictureSide, nPictureSide);
+        ScreenPictureShow(hStaticBitmap, &hBitMap, 0, SHEET_PICTURE_SIDE, SHEET_PICTURE_SIDE);
         SendMessageA(hSpin, UDM_SETBUDDY, (WPARAM)hEdit, 0);
-        SendMessageA(hSpin, UDM_SETRANGE, 0, MAKELPARAM(nIntervalMax, nIntervalMin));
-        SendMessageA(hSpin, UDM_SETPOS, 0, MAKELPARAM(nIntervalStart, 0));
+        SendMessageA(hSpin, UDM_SETRANGE, 0, MAKELPARAM(SAVER_INTERVAL_MAX, SAVER_INTERVAL_MIN));
+        SendMessageA(hSpin, UDM_SETPOS, 0, MAKELPARAM(SAVER_INTERVAL_START, 0));
         return TRUE;
 
     case WM_COMMAND:
@@ -28,7 +30,7 @@ INT_PTR CALLBACK ScreenDlg2(HWND hDlg, UINT Message, WPARAM wParam, LPARAM lPara
         case IDC_SAVER_LIST:
             if (HIWORD(wParam) == CBN_SELCHANGE)
                 ScreenPictureShow(hStaticBitmap, &hBitMap, (int)SendMessageA(hComboBox, CB_GETCURSEL, 0, 0),
-                                  nPictureSide, nPictureSide);
+                                  SHEET_PICTURE_SIDE, SHEET_PICTURE_SIDE);
             break;
         case IDC_SAVER_PASSWORD:
             /* the box has toggled itself before it notifies */

@@ -2,7 +2,8 @@
 #include "display_sheet/ScreenPages.h"
 #include "display_sheet/DisplaySheetCalc.h"
 
-enum { nTrackMin = 0, nTrackMax = nPictures - 1 };
+#define SET_TRACK_MIN        0
+#define SET_TRACK_MAX        (SHEET_PICTURES - 1)
 
 /* The settings page: the trackbar picks a picture and a "%dx%d" label, the combo a colour strip */
 INT_PTR CALLBACK ScreenDlg3(HWND hDlg, UINT Message, WPARAM wParam, LPARAM lParam)
@@ -22,10 +23,10 @@ INT_PTR CALLBACK ScreenDlg3(HWND hDlg, UINT Message, WPARAM wParam, LPARAM lPara
         hStaticBitmap2 = GetDlgItem(hDlg, IDC_SET_STRIP);
         ScreenListFill(hComboBox, CB_ADDSTRING, "Набор цветов №%d");
         SendMessageA(hComboBox, CB_SETCURSEL, 0, 0);
-        SendMessageA(hTrackBar, TBM_SETRANGE, FALSE, MAKELPARAM(nTrackMin, nTrackMax));
-        ScreenPictureShow(hStaticBitmap2, &hBitMapSmall, 0, nStripWidth, nStripHeight);
+        SendMessageA(hTrackBar, TBM_SETRANGE, FALSE, MAKELPARAM(SET_TRACK_MIN, SET_TRACK_MAX));
+        ScreenPictureShow(hStaticBitmap2, &hBitMapSmall, 0, SHEET_STRIP_WIDTH, SHEET_STRIP_HEIGHT);
         ScreenPictureShow(hStaticBitmap1, &hBitMapBig, (int)SendMessageA(hComboBox, CB_GETCURSEL, 0, 0),
-                          nPictureSide, nPictureSide);
+                          SHEET_PICTURE_SIDE, SHEET_PICTURE_SIDE);
         return TRUE;
 
     case WM_COMMAND:
@@ -36,7 +37,7 @@ INT_PTR CALLBACK ScreenDlg3(HWND hDlg, UINT Message, WPARAM wParam, LPARAM lPara
         case IDC_SET_COLORS:
             if (HIWORD(wParam) == CBN_SELCHANGE)
                 ScreenPictureShow(hStaticBitmap2, &hBitMapSmall, (int)SendMessageA(hComboBox, CB_GETCURSEL, 0, 0),
-                                  nStripWidth, nStripHeight);
+                                  SHEET_STRIP_WIDTH, SHEET_STRIP_HEIGHT);
             break;
         }
         return TRUE;
@@ -45,7 +46,7 @@ INT_PTR CALLBACK ScreenDlg3(HWND hDlg, UINT Message, WPARAM wParam, LPARAM lPara
         if ((HWND)lParam != hTrackBar || !ScreenTrackFollows(wParam))
             return FALSE;
         q = (int)SendMessageA(hTrackBar, TBM_GETPOS, 0, 0);
-        ScreenPictureShow(hStaticBitmap1, &hBitMapBig, q, nPictureSide, nPictureSide);
+        ScreenPictureShow(hStaticBitmap1, &hBitMapBig, q, SHEET_PICTURE_SIDE, SHEET_PICTURE_SIDE);
         sprintf(cItem, "%dx%d", q + 1, q + 1);
         SendMessageA(hStaticText, WM_SETTEXT, 0, (LPARAM)cItem);
         return TRUE;

@@ -1,19 +1,18 @@
 #include <stdio.h>
 #include "display_sheet/ScreenPages.h"
 
-enum { nPages = 3 };
+#define SHEET_PAGES          3
 
 static PROPSHEETHEADERA PropSheetHeader;
 /* The sheet steps through the array by each record's dwSize: with the 40-byte first layout
    the elements must be 40 bytes too, which today's PROPSHEETPAGEA is not. */
-static PROPSHEETPAGEA_V1 PropSheetPage[nPages];
+static PROPSHEETPAGEA_V1 PropSheetPage[SHEET_PAGES];
 
-static const char cBoxCaption[] = "Лабораторная №3";
 
 void ScreenSheetCreate(HWND hWnd)
 {
     int i;
-    for (i = 0; i < nPages; i++) {
+    for (i = 0; i < SHEET_PAGES; i++) {
         PropSheetPage[i].dwSize = sizeof PropSheetPage[i];
         PropSheetPage[i].dwFlags = PSP_DEFAULT;
         PropSheetPage[i].hInstance = hGlobalInstance;
@@ -30,7 +29,7 @@ void ScreenSheetCreate(HWND hWnd)
     PropSheetHeader.hwndParent = hWnd;
     PropSheetHeader.hInstance = hGlobalInstance;
     PropSheetHeader.hIcon = 0;
-    PropSheetHeader.nPages = nPages;
+    PropSheetHeader.nPages = SHEET_PAGES;
     PropSheetHeader.ppsp = (LPCPROPSHEETPAGEA)PropSheetPage;
 }
 
@@ -43,7 +42,7 @@ void ScreenListFill(HWND hList, UINT uAdd, const char *cFormat)
 {
     char cItem[16];   /* the longest, "Набор цветов №8", fills it with its zero */
     int q;
-    for (q = 0; q < nPictures; q++) {
+    for (q = 0; q < SHEET_PICTURES; q++) {
         sprintf(cItem, cFormat, q + 1);
         SendMessageA(hList, uAdd, 0, (LPARAM)cItem);
     }
@@ -51,7 +50,7 @@ void ScreenListFill(HWND hList, UINT uAdd, const char *cFormat)
 
 void ScreenPageBox(HWND hDlg, LPCSTR cText)
 {
-    MessageBoxA(hDlg, cText, cBoxCaption, MB_OK | MB_ICONINFORMATION);
+    MessageBoxA(hDlg, cText, SHEET_CAPTION, MB_OK | MB_ICONINFORMATION);
 }
 
 void ScreenPageNotify(HWND hDlg, const NMHDR *pnmhdr, DWORD dwButtons)

@@ -4,15 +4,13 @@
 #include "Vantorel.h"
 
 /* Positions in menu resource 12: the handlers name popups and items by position */
-enum {
-    POS_META_MENU = 1,            /* "Метафайл", "Заполнение", "Линии" on the menu bar */
-    POS_FILL_MENU = 2,
-    POS_LINE_MENU = 3,
-    POS_META_PLAY = 0,            /* items of "Метафайл" */
-    POS_META_RECORD = 1,
-    POS_FILL_LAST = 6,            /* "Заполнение" runs 0..6, "Линии" 0..4 */
-    POS_LINE_LAST = 4
-};
+#define POS_META_MENU        1     /* "Метафайл", "Заполнение", "Линии" on the menu bar */
+#define POS_FILL_MENU        2
+#define POS_LINE_MENU        3
+#define POS_META_PLAY        0     /* items of "Метафайл" */
+#define POS_META_RECORD      1
+#define POS_FILL_LAST        6     /* "Заполнение" runs 0..6, "Линии" 0..4 */
+#define POS_LINE_LAST        4
 
 /* The toolbar: three 16 x 15 images of one 48 x 15 strip, one button each */
 #define LAB4_BUTTONS          3

@@ -5,20 +5,18 @@
 #include "Vantorel.h"
 
 /* Positions in menu resource 1: the handlers name these items by position */
-enum {
-    POS_LAB3 = 1,                 /* "Лаба 3" on the menu bar */
-    POS_SLAVE_MENU = 0,           /* "Управляемые", "Управляющие", "Добавляемые" in "Лаба 3" */
-    POS_MASTER_MENU = 1,
-    POS_ADDED_MENU = 2,
-    POS_SLAVE_GRAY = 0,           /* items of "Управляемые" and of "Управляющие" */
-    POS_SLAVE_CHECK = 1,
-    POS_SLAVE_DISABLE = 2,
-    POS_SLAVE_DEFAULT = 3,
-    POS_MASTER_NODEFAULT = 4,
-    POS_MASTER_DEFAULT = 5,
-    POS_ADDED_FIRST = 3,          /* after "Удалить", "Добавить" and the separator */
-    POS_SHORTMENU = 0             /* the popup of menu resource 4 */
-};
+#define POS_LAB3             1     /* "Лаба 3" on the menu bar */
+#define POS_SLAVE_MENU       0     /* "Управляемые", "Управляющие", "Добавляемые" in "Лаба 3" */
+#define POS_MASTER_MENU      1
+#define POS_ADDED_MENU       2
+#define POS_SLAVE_GRAY       0     /* items of "Управляемые" and of "Управляющие" */
+#define POS_SLAVE_CHECK      1
+#define POS_SLAVE_DISABLE    2
+#define POS_SLAVE_DEFAULT    3
+#define POS_MASTER_NODEFAULT 4
+#define POS_MASTER_DEFAULT   5
+#define POS_ADDED_FIRST      3     /* after "Удалить", "Добавить" and the separator */
+#define POS_SHORTMENU        0     /* the popup of menu resource 4 */
 
 /* Caption of every box of the menu laboratory */
 #define MENULAB_CAPTION  "Лабораторная №3"
