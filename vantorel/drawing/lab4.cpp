@@ -330,6 +330,8 @@ static void Lab4Close(HWND hDlg)
 
 static void Lab4Command(HWND hDlg, int nCommand)
 {
+    /* a table, one line a command, aligned by hand */
+    // clang-format off
     switch (nCommand) {
     case CM_LAB4_END:        Lab4Close(hDlg); break;
     case CM_META_PLAY:       MetaPlay(); break;
@@ -350,20 +352,24 @@ static void Lab4Command(HWND hDlg, int nCommand)
     case CM_CLIP_POLYGON:    ClipPolygonStart(); break;
     case CM_CLIP_NONE:       ClipNone(hDlg); break;
     }
+    // clang-format on
 }
 
 INT_PTR CALLBACK lab4(HWND hDlg, UINT Message, WPARAM wParam, LPARAM lParam)
 {
+    /* a table, one line a message, aligned by hand */
+    // clang-format off
     switch (Message) {
-    case WM_INITDIALOG:  Lab4Open(hDlg); return TRUE;
-    case WM_SIZE:        Lab4Size(hDlg, wParam, lParam); return FALSE;
+    case WM_INITDIALOG:    Lab4Open(hDlg); return TRUE;
+    case WM_SIZE:          Lab4Size(hDlg, wParam, lParam); return FALSE;
     case WM_GETMINMAXINFO: Lab4MaxInfo((MINMAXINFO *)lParam); return TRUE;
-    case WM_TIMER:       Lab4Tick(); return TRUE;
-    case WM_LBUTTONDOWN: PolygonPoint(hDlg, lParam); return TRUE;
-    case WM_RBUTTONDOWN: PolygonClose(hDlg); return TRUE;
-    case WM_COMMAND:     Lab4Command(hDlg, LOWORD(wParam)); return TRUE;
-    case WM_CLOSE:       Lab4Close(hDlg); return TRUE;
-    case WM_SYSCOMMAND:  bMaxWatch = 0; return FALSE;
+    case WM_TIMER:         Lab4Tick(); return TRUE;
+    case WM_LBUTTONDOWN:   PolygonPoint(hDlg, lParam); return TRUE;
+    case WM_RBUTTONDOWN:   PolygonClose(hDlg); return TRUE;
+    case WM_COMMAND:       Lab4Command(hDlg, LOWORD(wParam)); return TRUE;
+    case WM_CLOSE:         Lab4Close(hDlg); return TRUE;
+    case WM_SYSCOMMAND:    bMaxWatch = 0; return FALSE;
     }
+    // clang-format on
     return FALSE;
 }

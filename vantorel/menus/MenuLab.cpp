@@ -49,12 +49,15 @@ static void MenuLabBox(HWND hWnd, const char *cText)
 
 void SlaveItemBox(HWND hWnd, int nCommand)
 {
+    /* a table, one line a command, aligned by hand */
+    // clang-format off
     switch (nCommand) {
     case CM_SLAVE_GRAY:    MenuLabBox(hWnd, "Этот пункт меню бывает серым"); break;
     case CM_SLAVE_CHECK:   MenuLabBox(hWnd, "Этот пункт меню отмечается галочкой"); break;
     case CM_SLAVE_DISABLE: MenuLabBox(hWnd, "Этот пункт меню бывает недоступен"); break;
     case CM_SLAVE_DEFAULT: MenuLabBox(hWnd, "Этот пункт меню может стать по уомолчанию"); break;
     }
+    // clang-format on
 }
 
 void MasterGray(HWND)

@@ -29,6 +29,8 @@ static void WindowDestroy(HWND hWnd)
 
 static void WindowCommand(HWND hWnd, int nCommand)
 {
+    /* a table, one line a command, aligned by hand */
+    // clang-format off
     switch (nCommand) {
     case CM_SHORTMENU:        ShortMenuItemBox(hWnd); break;
     case CM_EXIT:             SendMessageA(hWnd, WM_CLOSE, 0, 0); break;
@@ -49,10 +51,13 @@ static void WindowCommand(HWND hWnd, int nCommand)
     case CM_LAB4:             DialogBoxParamA(hGlobalInstance, MAKEINTRESOURCEA(IDD_LAB4), hWnd, lab4, 0); break;
     case CM_LAB5:             DialogBoxParamA(hGlobalInstance, MAKEINTRESOURCEA(IDD_LAB5), hWnd, lab5, 0); break;
     }
+    // clang-format on
 }
 
 LRESULT CALLBACK InWork(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam)
 {
+    /* a table, one line a message, aligned by hand */
+    // clang-format off
     switch (Message) {
     case WM_CREATE:         WindowCreate(hWnd); return 0;
     case WM_DESTROY:        WindowDestroy(hWnd); return 0;
@@ -67,5 +72,6 @@ LRESULT CALLBACK InWork(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONUP:      IconStripButtonUp(hWnd, lParam); return 0;
     case WM_CAPTURECHANGED: IconStripCaptureChanged(hWnd, lParam); break;
     }
+    // clang-format on
     return DefWindowProcA(hWnd, Message, wParam, lParam);
 }
