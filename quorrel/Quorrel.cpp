@@ -4,17 +4,17 @@
 #include <type_traits>
 #include "Quorrel.h"
 
-#define COLOUR_COUNT     3
+#define COLOUR_COUNT 3
 
 /* A linear congruential step modulo 2^32; its low bits are weak, so a draw is taken
    from the mixed state (a 32-bit finaliser) rather than from the state itself. */
-#define LCG_MULTIPLIER   1103515245u
-#define LCG_INCREMENT    12345u
-#define MIX_SHIFT        16
-#define MIX_MULTIPLIER   0x45D9F3Bu
-#define DRAW_MASK        0x7FFFFFFFu
+#define LCG_MULTIPLIER 1103515245u
+#define LCG_INCREMENT  12345u
+#define MIX_SHIFT      16
+#define MIX_MULTIPLIER 0x45D9F3Bu
+#define DRAW_MASK      0x7FFFFFFFu
 
-static const char cFullText[]    = "Корзина заполнена до предела и будет очищена";
+static const char cFullText[] = "Корзина заполнена до предела и будет очищена";
 static const char cFullCaption[] = "Внимание";
 
 /* One state for every thread that calls in (the C runtime's rand keeps one per thread). */
@@ -40,8 +40,7 @@ static DWORD MixState(DWORD dwState)
 static int NextRandom(void)
 {
     LONG lOld, lNew;
-    do
-    {
+    do {
         lOld = lRandomState;
         lNew = (LONG)((DWORD)lOld * LCG_MULTIPLIER + LCG_INCREMENT);
     } while (InterlockedCompareExchange(&lRandomState, lNew, lOld) != lOld);
@@ -59,21 +58,21 @@ static int DrawColour(void)
 }
 
 /* Aligned 32-bit loads are indivisible on x86; volatile keeps each one a single read. */
-static int ReadSlot(int* BALLS, int nSlot)
+static int ReadSlot(int *BALLS, int nSlot)
 {
-    return ((volatile LONG*)BALLS)[nSlot];
+    return ((volatile LONG *)BALLS)[nSlot];
 }
 
-static void WriteSlot(int* BALLS, int nSlot, int nValue)
+static void WriteSlot(int *BALLS, int nSlot, int nValue)
 {
-    InterlockedExchange((volatile LONG*)&BALLS[nSlot], nValue);
+    InterlockedExchange((volatile LONG *)&BALLS[nSlot], nValue);
 }
 
 /* Stores the ball only if the slot still holds what was read, so that two pushes that
    found the same empty slot do not put one ball over the other. */
-static BOOL ClaimSlot(int* BALLS, int nSlot, int nSeen, int nColour)
+static BOOL ClaimSlot(int *BALLS, int nSlot, int nSeen, int nColour)
 {
-    return InterlockedCompareExchange((volatile LONG*)&BALLS[nSlot], nColour, nSeen) == nSeen;
+    return InterlockedCompareExchange((volatile LONG *)&BALLS[nSlot], nColour, nSeen) == nSeen;
 }
 
 static int PackCounts(int nW, int nR, int nB)
@@ -81,23 +80,20 @@ static int PackCounts(int nW, int nR, int nB)
     return nW + nR * PACK_RED + nB * PACK_BLUE;
 }
 
-extern "C" int WINAPI PUSHBALL(HWND hWnd, int* BALLS)
+extern "C" int WINAPI PUSHBALL(HWND hWnd, int *BALLS)
 {
     int nBalls = 0;
     int nColour = BALL_EMPTY;
-    for (;;)
-    {
+    for (;;) {
         int nSeen = ReadSlot(BALLS, nBalls);
-        if (nSeen <= BALL_EMPTY)
-        {
+        if (nSeen <= BALL_EMPTY) {
             if (nColour == BALL_EMPTY)
                 nColour = DrawColour();
             if (ClaimSlot(BALLS, nBalls, nSeen, nColour))
                 return nBalls + 1;
         }
         ++nBalls;
-        if (nBalls == BASKET_SLOTS)
-        {
+        if (nBalls == BASKET_SLOTS) {
             MessageBoxA(hWnd, cFullText, cFullCaption, MB_OK | MB_ICONWARNING);
             for (int q = 0; q < BASKET_SLOTS; ++q)
                 WriteSlot(BALLS, q, BALL_EMPTY);
@@ -106,7 +102,7 @@ extern "C" int WINAPI PUSHBALL(HWND hWnd, int* BALLS)
     }
 }
 
-extern "C" int WINAPI COLORBALL(int* BALLS)
+extern "C" int WINAPI COLORBALL(int *BALLS)
 {
     int nBalls = 0;
     while (nBalls < BASKET_SLOTS && ReadSlot(BALLS, nBalls) > BALL_EMPTY)
@@ -117,17 +113,15 @@ extern "C" int WINAPI COLORBALL(int* BALLS)
     return q;
 }
 
-extern "C" int WINAPI COUNTBALL(int* BALLS)
+extern "C" int WINAPI COUNTBALL(int *BALLS)
 {
     int nW = 0, nR = 0, nB = 0;
-    for (int q = 0; q < BASKET_SLOTS; ++q)
-    {
-        switch (ReadSlot(BALLS, q))
-        {
+    for (int q = 0; q < BASKET_SLOTS; ++q) {
+        switch (ReadSlot(BALLS, q)) {
         case BALL_WHITE: ++nW; break;
-        case BALL_RED:   ++nR; break;
-        case BALL_BLUE:  ++nB; break;
-        default:         break;
+        case BALL_RED: ++nR; break;
+        case BALL_BLUE: ++nB; break;
+        default: break;
         }
     }
     return PackCounts(nW, nR, nB);
@@ -144,15 +138,11 @@ extern "C" BOOL WINAPI DllEntryPoint(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID
 {
     (void)hinstDLL;
     (void)lpvReserved;
-    switch (fdwReason)
-    {
+    switch (fdwReason) {
     case DLL_PROCESS_ATTACH:
-    case DLL_THREAD_ATTACH:
-        SeedRandom();
-        break;
+    case DLL_THREAD_ATTACH: SeedRandom(); break;
     case DLL_THREAD_DETACH:
-    case DLL_PROCESS_DETACH:
-        break;
+    case DLL_PROCESS_DETACH: break;
     }
     return TRUE;
 }

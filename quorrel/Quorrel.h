@@ -6,19 +6,19 @@
 #include <windows.h>
 
 /* The basket: BASKET_SLOTS ints owned by the caller */
-#define BASKET_SLOTS     50
-#define BALL_EMPTY       0
-#define BALL_WHITE       1
-#define BALL_RED         2
-#define BALL_BLUE        3
+#define BASKET_SLOTS 50
+#define BALL_EMPTY   0
+#define BALL_WHITE   1
+#define BALL_RED     2
+#define BALL_BLUE    3
 
 /* COUNTBALL returns white + PACK_RED * red + PACK_BLUE * blue */
-#define PACK_RED         100
-#define PACK_BLUE        10000
+#define PACK_RED  100
+#define PACK_BLUE 10000
 
 /* The operations, exported by these names */
-typedef int (WINAPI *PUSHBALLPROC)(HWND hWnd, int *BALLS);
-typedef int (WINAPI *COLORBALLPROC)(int *BALLS);
-typedef int (WINAPI *COUNTBALLPROC)(int *BALLS);
+typedef int(WINAPI *PUSHBALLPROC)(HWND hWnd, int *BALLS);
+typedef int(WINAPI *COLORBALLPROC)(int *BALLS);
+typedef int(WINAPI *COUNTBALLPROC)(int *BALLS);
 
 #endif

@@ -6,8 +6,8 @@
 #include <commctrl.h>
 #include "WIN32APP.h"
 
-extern HINSTANCE hGlobalInstance;   /* the module instance, set first thing in WinMain */
-extern MSG Msg;                     /* the message loop's own record; the tooltip relay passes it */
+extern HINSTANCE hGlobalInstance; /* the module instance, set first thing in WinMain */
+extern MSG Msg;                   /* the message loop's own record; the tooltip relay passes it */
 
 /* SM_CXBORDER, SM_CYBORDER, SM_CYCAPTION and SM_CYMENU, read in the main window's creation:
    the icon strip turns client points into window points with them, the menu laboratory sizes

@@ -19,10 +19,10 @@ const char kWarningCaption[] = "Внимание";
 
 std::map<HWND, WNDPROC> originals;
 volatile LONG nWrites, nPasses;
-COUNTBALLPROC pCount;       // the library's own, behind the wrappers
+COUNTBALLPROC pCount; // the library's own, behind the wrappers
 PUSHBALLPROC pPush;
 DWORD dwUiThread;
-UINT_PTR idBoxes;           // thread timers get their identifiers from the system
+UINT_PTR idBoxes; // thread timers get their identifiers from the system
 const UINT WM_BOX_COMING = WM_APP;
 
 LRESULT CALLBACK CountWrites(HWND h, UINT m, WPARAM w, LPARAM l)
@@ -129,7 +129,7 @@ void PumpFor(DWORD dwMs)
 HANDLE hReferenceStop;
 
 struct ReferenceWorker {
-    int nThread;        // push, colour, count 1..3
+    int nThread; // push, colour, count 1..3
     DWORD dwPeriodMs;
 };
 
@@ -177,10 +177,10 @@ DWORD WINAPI ReferenceThread(LPVOID lpParameter)
 // ---- one run ----
 
 struct Figures {
-    double dCpu;        // the whole process, per wall second
-    double dUi;         // the dialog's thread, per wall second
-    double dWrites;     // per second
-    double dPasses;     // per second
+    double dCpu;    // the whole process, per wall second
+    double dUi;     // the dialog's thread, per wall second
+    double dWrites; // per second
+    double dPasses; // per second
 };
 
 Figures Run(bool bReference, int nPeriod, bool bSynch, DWORD dwRunMs)
@@ -223,7 +223,8 @@ Figures Run(bool bReference, int nPeriod, bool bSynch, DWORD dwRunMs)
     f.dPasses = nPasses / dWall;
     if (bReference) {
         SetEvent(hReferenceStop);
-        while (MsgWaitForMultipleObjects(BASKET_THREADS, hThreads, TRUE, 5000, QS_ALLINPUT) == WAIT_OBJECT_0 + BASKET_THREADS)
+        while (MsgWaitForMultipleObjects(BASKET_THREADS, hThreads, TRUE, 5000, QS_ALLINPUT) ==
+               WAIT_OBJECT_0 + BASKET_THREADS)
             PumpFor(10);
         for (HANDLE h : hThreads)
             CloseHandle(h);

@@ -11,7 +11,7 @@
 
 static const DWORD SETTLE_MS = 1000, BASELINE_MS = 5000, OPEN_MS = 10000;
 static const int SENT_TICKS = 500;
-static const int RECORDED_TICKS[] = {600, 6000};   /* a minute and ten minutes of the timer */
+static const int RECORDED_TICKS[] = {600, 6000}; /* a minute and ten minutes of the timer */
 static const int RECORDINGS = sizeof RECORDED_TICKS / sizeof RECORDED_TICKS[0];
 
 static HWND hMain, hDlg;

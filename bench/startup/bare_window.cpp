@@ -19,8 +19,8 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int nCmdShow)
     WndClass.hbrBackground = CreateSolidBrush(RGB(160, 160, 255));
     WndClass.lpszClassName = "BareWindow";
     RegisterClassA(&WndClass);
-    HWND hWnd = CreateWindowExA(0, "BareWindow", "Bare", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 400,
-                                NULL, NULL, hInstance, NULL);
+    HWND hWnd = CreateWindowExA(0, "BareWindow", "Bare", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 400, NULL, NULL,
+                                hInstance, NULL);
     ShowWindow(hWnd, nCmdShow);
     UpdateWindow(hWnd);
     MSG m;

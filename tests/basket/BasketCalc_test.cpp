@@ -8,15 +8,11 @@ namespace {
 
 TEST(UnpackCounts, EachCountFromItsOwnPairOfDigits)
 {
-    struct Case { int nWRB, nW, nR, nB; } cases[] = {
-        {0, 0, 0, 0},
-        {182012, 12, 20, 18},
-        {50, 50, 0, 0},
-        {5000, 0, 50, 0},
-        {500000, 0, 0, 50},
-        {10101, 1, 1, 1},
-        {9999, 99, 99, 0},
-        {490001, 1, 0, 49},
+    struct Case {
+        int nWRB, nW, nR, nB;
+    } cases[] = {
+        {0, 0, 0, 0},       {182012, 12, 20, 18}, {50, 50, 0, 0},    {5000, 0, 50, 0},
+        {500000, 0, 0, 50}, {10101, 1, 1, 1},     {9999, 99, 99, 0}, {490001, 1, 0, 49},
     };
     for (const Case &c : cases) {
         int nA[BASKET_VALUES] = {-7, -1, -1, -1};
@@ -31,16 +27,19 @@ TEST(UnpackCounts, EachCountFromItsOwnPairOfDigits)
 TEST(PassDelay, FirstPassAtOnceThenMoreThanThePeriodAfterTheLastEnded)
 {
     const DWORD kPeriod = 1000;
-    struct Case { BOOL bPassed; DWORD dwStart, dwNow, dwDelay; } cases[] = {
-        {FALSE, 0, 0, 0},                       // before the first pass: now, whatever the clock says
+    struct Case {
+        BOOL bPassed;
+        DWORD dwStart, dwNow, dwDelay;
+    } cases[] = {
+        {FALSE, 0, 0, 0}, // before the first pass: now, whatever the clock says
         {FALSE, 0, 500, 0},
-        {TRUE, 5000, 5000, 1001},               // just ended: the whole period and a millisecond
+        {TRUE, 5000, 5000, 1001}, // just ended: the whole period and a millisecond
         {TRUE, 5000, 5400, 601},
-        {TRUE, 5000, 6000, 1},                  // "not greater than" the period is not yet due
+        {TRUE, 5000, 6000, 1}, // "not greater than" the period is not yet due
         {TRUE, 5000, 6001, 0},
-        {TRUE, 5000, 90000, 0},                 // overdue
-        {TRUE, 0, 400, 601},                    // a pass that ended at tick 0 is still a pass
-        {TRUE, 0xFFFFFF00u, 0xFFFFFF00u + 300, 701},   // the tick count wraps in the period
+        {TRUE, 5000, 90000, 0},                      // overdue
+        {TRUE, 0, 400, 601},                         // a pass that ended at tick 0 is still a pass
+        {TRUE, 0xFFFFFF00u, 0xFFFFFF00u + 300, 701}, // the tick count wraps in the period
         {TRUE, 0xFFFFFF00u, 0x00000300u, 0},
     };
     for (const Case &c : cases)

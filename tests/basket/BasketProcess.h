@@ -64,12 +64,14 @@ public:
         if (!proc.Start("Vantorel", cExe.c_str(), "\"" + cExe + "\"", cFolder.c_str()))
             return false;
         WaitForInputIdle(pi.hProcess, 10000);
-        WaitUntil([&] {
-            TopSearch s{pi.dwProcessId, "GeneralWindow", NULL};
-            EnumWindows(FindClassOfProcess, reinterpret_cast<LPARAM>(&s));
-            hMain = s.hFound;
-            return hMain != NULL;
-        }, 20000);
+        WaitUntil(
+            [&] {
+                TopSearch s{pi.dwProcessId, "GeneralWindow", NULL};
+                EnumWindows(FindClassOfProcess, reinterpret_cast<LPARAM>(&s));
+                hMain = s.hFound;
+                return hMain != NULL;
+            },
+            20000);
         EXPECT_TRUE(hMain) << "no main window";
         return hMain != NULL;
     }
@@ -78,31 +80,32 @@ public:
     bool OpenBasket()
     {
         PostMessageA(hMain, WM_COMMAND, CM_LAB5, 0);
-        WaitUntil([&] {
-            for (HWND h : ProcessDialogs(pi.dwProcessId, BASKET_CAPTION))
-                if (GetWindow(h, GW_OWNER) == hMain)
-                    hDlg = h;
-            return hDlg != NULL;
-        }, 10000);
+        WaitUntil(
+            [&] {
+                for (HWND h : ProcessDialogs(pi.dwProcessId, BASKET_CAPTION))
+                    if (GetWindow(h, GW_OWNER) == hMain)
+                        hDlg = h;
+                return hDlg != NULL;
+            },
+            10000);
         EXPECT_TRUE(hDlg) << "no basket dialog";
         return hDlg != NULL;
     }
 
-    void Command(int id)
-    {
-        PostMessageA(hDlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(hDlg, id));
-    }
+    void Command(int id) { PostMessageA(hDlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(hDlg, id)); }
 
     // A box the basket dialog owns, by caption; NULL when none came in time.
     HWND WaitBox(const std::string &cCaption, DWORD timeoutMs)
     {
         HWND hBox = NULL;
-        WaitUntil([&] {
-            for (HWND h : ProcessDialogs(pi.dwProcessId, cCaption))
-                if (h != hDlg && GetWindow(h, GW_OWNER) == hDlg)
-                    hBox = h;
-            return hBox != NULL;
-        }, timeoutMs);
+        WaitUntil(
+            [&] {
+                for (HWND h : ProcessDialogs(pi.dwProcessId, cCaption))
+                    if (h != hDlg && GetWindow(h, GW_OWNER) == hDlg)
+                        hBox = h;
+                return hBox != NULL;
+            },
+            timeoutMs);
         return hBox;
     }
 

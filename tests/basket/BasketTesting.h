@@ -146,11 +146,11 @@ inline LONG NextLogSequence()
 
 // One write of a worker thread into the dialog, as this thread carried it out.
 struct Write {
-    int nId;            // control
-    bool bBar;          // PBM_SETPOS, else WM_SETTEXT
-    int nValue;         // the position, or the number in the text
-    DWORD dwTick;       // GetTickCount when it was carried out
-    LONG nSeq;          // its place among the writes and the library calls
+    int nId;      // control
+    bool bBar;    // PBM_SETPOS, else WM_SETTEXT
+    int nValue;   // the position, or the number in the text
+    DWORD dwTick; // GetTickCount when it was carried out
+    LONG nSeq;    // its place among the writes and the library calls
 };
 
 // Subclasses the bars and numbers of a dialog and logs every write, in the order this
@@ -201,8 +201,8 @@ private:
         LRESULT lr = CallWindowProcA(pOld, h, m, w, l);
         WriteLog *log = Current();
         if (log && (m == WM_SETTEXT || m == PBM_SETPOS)) {
-            Write e{GetDlgCtrlID(h), m == PBM_SETPOS,
-                    m == PBM_SETPOS ? (int)w : std::atoi((const char *)l), GetTickCount(), NextLogSequence()};
+            Write e{GetDlgCtrlID(h), m == PBM_SETPOS, m == PBM_SETPOS ? (int)w : std::atoi((const char *)l),
+                    GetTickCount(), NextLogSequence()};
             log->writes.push_back(e);
             if (log->onWrite)
                 log->onWrite(e);
@@ -218,10 +218,9 @@ private:
 inline int CurrentWorker()
 {
     typedef NTSTATUS(NTAPI * QueryThread)(HANDLE, THREADINFOCLASS, PVOID, ULONG, PULONG);
-    static QueryThread pQuery =
-        (QueryThread)GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationThread");
-    static const LPTHREAD_START_ROUTINE pWorkers[BASKET_THREADS] = {
-        ThreadPush, ThreadColor, ThreadCount1, ThreadCount2, ThreadCount3};
+    static QueryThread pQuery = (QueryThread)GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationThread");
+    static const LPTHREAD_START_ROUTINE pWorkers[BASKET_THREADS] = {ThreadPush, ThreadColor, ThreadCount1, ThreadCount2,
+                                                                    ThreadCount3};
     PVOID pStart = NULL;
     if (!pQuery || pQuery(GetCurrentThread(), ThreadQuerySetWin32StartAddress, &pStart, sizeof pStart, NULL) != 0)
         return -1;
@@ -233,13 +232,13 @@ inline int CurrentWorker()
 
 // One call of a worker thread into the library.
 struct LibraryCall {
-    int nWorker;        // CurrentWorker() of the caller
+    int nWorker; // CurrentWorker() of the caller
     DWORD dwThread;
-    char cOp;           // 'P'ush, c'O'lour, 'C'ount
+    char cOp; // 'P'ush, c'O'lour, 'C'ount
     DWORD dwTick;
-    SIZE_T cbStack;     // address space the caller's stack has reserved
-    LONG nSeq;          // its place among the writes and the library calls
-    int nResult;        // what the operation returned
+    SIZE_T cbStack; // address space the caller's stack has reserved
+    LONG nSeq;      // its place among the writes and the library calls
+    int nResult;    // what the operation returned
 };
 
 enum { WORKER_PUSH, WORKER_COLOR, WORKER_COUNT1, WORKER_COUNT2, WORKER_COUNT3 };
@@ -283,10 +282,7 @@ inline SIZE_T StackReserved()
 // outlive the threads that write into it.
 class CallLog {
 public:
-    CallLog()
-    {
-        InitializeCriticalSection(&cs);
-    }
+    CallLog() { InitializeCriticalSection(&cs); }
     void Attach()
     {
         Current() = this;
@@ -400,7 +396,6 @@ inline DWORD Median(std::vector<DWORD> v)
 // The basket dialog, opened by the main window's command 402 as the program opens it.
 class BasketDialog : public MainWindowTest {
 protected:
-
     // drive must end the dialog; true when it was seen and ended.
     bool Open(const std::function<void(HWND)> &drive, DWORD timeoutMs = 60000)
     {

@@ -121,7 +121,11 @@ public:
     }
     bool Hooked() const { return pSlot != nullptr; }
     // the next nSucceed calls work, every later one fails
-    void FailAfter(int nSucceed) { nLeft = nSucceed; bArmed = true; }
+    void FailAfter(int nSucceed)
+    {
+        nLeft = nSucceed;
+        bArmed = true;
+    }
     void Disarm() { bArmed = false; }
 
 private:
@@ -198,8 +202,8 @@ void ExpectShownIsTheBasket(HWND hDlg, int nWorker)
             EXPECT_EQ(SendMessageA(hProgress[q], PBM_GETPOS, 0, 0), ItemNumber(hDlg, IDC_BASKET_NUM0 + q)) << q;
     } else {
         int t = nWorker - WORKER_COUNT1 + 1;
-        EXPECT_EQ(std::vector<int>({ItemNumber(hDlg, CellId(t, 0)), ItemNumber(hDlg, CellId(t, 1)),
-                                    ItemNumber(hDlg, CellId(t, 2))}),
+        EXPECT_EQ(std::vector<int>(
+                      {ItemNumber(hDlg, CellId(t, 0)), ItemNumber(hDlg, CellId(t, 1)), ItemNumber(hDlg, CellId(t, 2))}),
                   c)
             << "row " << t;
     }
@@ -227,9 +231,8 @@ TEST_F(Threads, SynchronisedPassesShowOneRealBasketState)
         };
         std::set<DWORD> threads = Start(hDlg);
         EXPECT_EQ(threads.size(), 5u);
-        EXPECT_TRUE(PumpUntil([&] {
-            return *std::min_element(nChecked, nChecked + BASKET_THREADS) >= 8;
-        }, 15000)) << nChecked[WORKER_PUSH] << " pushes checked";
+        EXPECT_TRUE(PumpUntil([&] { return *std::min_element(nChecked, nChecked + BASKET_THREADS) >= 8; }, 15000))
+            << nChecked[WORKER_PUSH] << " pushes checked";
         calls.onPassStart = nullptr;
         StopAndWait(hDlg, threads);
         EXPECT_TRUE(PassesOneAtATime(calls.Calls(), log.writes)) << "synchronised passes overlapped";
@@ -316,14 +319,16 @@ TEST_F(Threads, FullBasketWarningHoldsEverySynchronisedThread)
         CloseMessageBox(hBox);
         EXPECT_TRUE(PumpUntil([&] { return bEmptied; })) << "the pushing thread did not show the empty basket";
         // and every other thread passes again
-        EXPECT_TRUE(PumpUntil([&] {
-            for (int k = WORKER_COLOR; k <= WORKER_COUNT3; k++) {
-                std::vector<LibraryCall> counts = calls.Counts(k);
-                if (counts.empty() || counts.back().nSeq < calls.Calls()[nCalls - 1].nSeq)
-                    return false;
-            }
-            return true;
-        }, 5000));
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                for (int k = WORKER_COLOR; k <= WORKER_COUNT3; k++) {
+                    std::vector<LibraryCall> counts = calls.Counts(k);
+                    if (counts.empty() || counts.back().nSeq < calls.Calls()[nCalls - 1].nSeq)
+                        return false;
+                }
+                return true;
+            },
+            5000));
         calls.onPassStart = nullptr;
         StopAndWait(hDlg, threads);
         ClickButton(hDlg, IDC_BASKET_END);
@@ -344,9 +349,8 @@ TEST_F(Threads, StopEndsEveryThreadAfterItsPassAndTheNumbersStay)
         std::set<DWORD> threads = Start(hDlg);
         EXPECT_EQ(tryexit, 0);
         EXPECT_EQ(threads.size(), 5u);
-        EXPECT_TRUE(PumpUntil([&] {
-            return calls.Counts(WORKER_COUNT3).size() >= 3 && calls.Counts(WORKER_PUSH).size() >= 3;
-        }));
+        EXPECT_TRUE(PumpUntil(
+            [&] { return calls.Counts(WORKER_COUNT3).size() >= 3 && calls.Counts(WORKER_PUSH).size() >= 3; }));
         ClickButton(hDlg, IDC_BASKET_STOP);
         EXPECT_EQ(tryexit, 1);
         EXPECT_TRUE(PumpUntilEnded(threads, 3000));
@@ -395,12 +399,15 @@ TEST_F(Threads, StopReachesAThreadWaitingOutALongPeriod)
         CallLog calls;
         calls.Attach();
         std::set<DWORD> threads = Start(hDlg);
-        EXPECT_TRUE(PumpUntil([&] {
-            for (int k = 0; k < BASKET_THREADS; k++)
-                if (calls.Counts(k).empty())
-                    return false;
-            return true;
-        }, 2000)) << "first passes at once";
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                for (int k = 0; k < BASKET_THREADS; k++)
+                    if (calls.Counts(k).empty())
+                        return false;
+                return true;
+            },
+            2000))
+            << "first passes at once";
         PumpFor(200);
         DWORD dwStop = GetTickCount();
         ClickButton(hDlg, IDC_BASKET_STOP);
@@ -438,7 +445,10 @@ TEST_F(Threads, StartTwiceRunsTwoSets)
 // Between passes a thread waits: neither early nor late, and without using the processor.
 TEST_F(Threads, PassScheduleAtPeriodsOneAndTen)
 {
-    struct Case { int nPeriod; size_t nPasses; } cases[] = {{1, 10}, {10, 3}};
+    struct Case {
+        int nPeriod;
+        size_t nPasses;
+    } cases[] = {{1, 10}, {10, 3}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "period " << c.nPeriod);
         const DWORD dwPeriodMs = c.nPeriod * PERIOD_UNIT_MS;
@@ -467,18 +477,21 @@ TEST_F(Threads, PassScheduleAtPeriodsOneAndTen)
             };
             nCpuBefore = ThreadsCpu();
             DWORD dwCpuStart = GetTickCount();
-            EXPECT_TRUE(PumpUntil([&] {
-                for (int k = WORKER_COUNT1; k <= WORKER_COUNT3; k++)
-                    if (calls.Counts(k).size() < c.nPasses)
-                        return false;
-                return true;
-            }, 20000));
+            EXPECT_TRUE(PumpUntil(
+                [&] {
+                    for (int k = WORKER_COUNT1; k <= WORKER_COUNT3; k++)
+                        if (calls.Counts(k).size() < c.nPasses)
+                            return false;
+                    return true;
+                },
+                20000));
             nCpuAfter = ThreadsCpu();
             DWORD dwWall = GetTickCount() - dwCpuStart;
             StopAndWait(hDlg, threads);
             // processor time in 100 ns units; a spinning thread would take about the wall time
             EXPECT_LT((nCpuAfter - nCpuBefore) / 10000, 50u + dwWall / 20)
-                << "five threads used " << (nCpuAfter - nCpuBefore) / 10000 << " ms of processor in " << dwWall << " ms";
+                << "five threads used " << (nCpuAfter - nCpuBefore) / 10000 << " ms of processor in " << dwWall
+                << " ms";
 
             for (int k = WORKER_COUNT1; k <= WORKER_COUNT3; k++) {
                 SCOPED_TRACE(testing::Message() << "counting thread " << k - WORKER_COUNT1 + 1);
@@ -554,8 +567,8 @@ TEST_F(Threads, FreePassesSendNoValueTwiceAndEachRowInItsOrder)
         }
         // the rows and the number of balls have one writer each
         ExpectSent(log, ExpectedSends(calls.Calls(), [](int nId) {
-            return nId == IDC_BASKET_NUM0 || nId == IDC_BASKET_BAR0 || nId > IDC_BASKET_ROW_STEP;
-        }));
+                       return nId == IDC_BASKET_NUM0 || nId == IDC_BASKET_BAR0 || nId > IDC_BASKET_ROW_STEP;
+                   }));
         ClickButton(hDlg, IDC_BASKET_END);
     }));
 }

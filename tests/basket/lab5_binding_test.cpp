@@ -47,7 +47,8 @@ protected:
 bool LoadedFrom(const std::vector<std::string> &modules, const std::string &cFolder)
 {
     for (const std::string &m : modules)
-        if (!_strnicmp(m.c_str(), cFolder.c_str(), cFolder.size()) && !_stricmp(m.c_str() + cFolder.size(), BASKET_LIBRARY))
+        if (!_strnicmp(m.c_str(), cFolder.c_str(), cFolder.size()) &&
+            !_stricmp(m.c_str() + cFolder.size(), BASKET_LIBRARY))
             return true;
     return false;
 }
@@ -118,7 +119,8 @@ TEST_F(Binding, TheLibraryBesideTheProgramWinsOverThePlantedOne)
     p.Command(IDC_BASKET_START);
     // the real operations: the first push shows a ball at once (two, if the colouring
     // thread put one into the empty basket first)
-    EXPECT_TRUE(WaitUntil([&] { return std::atoi(WindowText(GetDlgItem(p.hDlg, IDC_BASKET_NUM0)).c_str()) > 0; }, 5000));
+    EXPECT_TRUE(
+        WaitUntil([&] { return std::atoi(WindowText(GetDlgItem(p.hDlg, IDC_BASKET_NUM0)).c_str()) > 0; }, 5000));
     EXPECT_EQ(NewThreads(before, p.pi.dwProcessId).size(), 5u);
     p.Command(IDC_BASKET_STOP);
     EXPECT_EQ(p.Close(), 0);

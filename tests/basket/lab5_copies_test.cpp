@@ -44,9 +44,9 @@ TEST_F(Copies, SynchronisedPassesWaitWhileTheOtherCopyHoldsTheSemaphore)
         EXPECT_EQ(ThreadsRunning(threads), 5);
 
         CloseMessageBox(hOtherBox);
-        EXPECT_TRUE(PumpUntil([&] {
-            return calls.Counts(WORKER_PUSH).size() >= 2 && calls.Counts(WORKER_COUNT1).size() >= 2;
-        }, 5000)) << "the passes did not go on once the other copy let the semaphore go";
+        EXPECT_TRUE(PumpUntil(
+            [&] { return calls.Counts(WORKER_PUSH).size() >= 2 && calls.Counts(WORKER_COUNT1).size() >= 2; }, 5000))
+            << "the passes did not go on once the other copy let the semaphore go";
         StopAndWait(hDlg, threads);
         // the close box, not "Конец", which would keep the library loaded for good
         PostMessageA(hDlg, WM_CLOSE, 0, 0);

@@ -9,7 +9,7 @@ struct ControlSpec {
     const char *cClass;
     const char *cText;
     int x, y, cx, cy;
-    LONG lStyle;        // beyond WS_CHILD | WS_VISIBLE
+    LONG lStyle; // beyond WS_CHILD | WS_VISIBLE
 };
 
 const LONG kNumber = SS_RIGHT;
@@ -106,8 +106,20 @@ struct DialogTemplate {
 class TemplateReader {
 public:
     explicit TemplateReader(const BYTE *p) : pStart(p), p(p) {}
-    WORD Word() { WORD w; memcpy(&w, p, 2); p += 2; return w; }
-    DWORD Dword() { DWORD d; memcpy(&d, p, 4); p += 4; return d; }
+    WORD Word()
+    {
+        WORD w;
+        memcpy(&w, p, 2);
+        p += 2;
+        return w;
+    }
+    DWORD Dword()
+    {
+        DWORD d;
+        memcpy(&d, p, 4);
+        p += 4;
+        return d;
+    }
     short Short() { return (short)Word(); }
     void AlignDword() { p = pStart + ((p - pStart + 3) & ~3); }
     std::string String()
@@ -124,7 +136,10 @@ public:
     {
         WORD w;
         memcpy(&w, p, 2);
-        if (w == 0) { p += 2; return ""; }
+        if (w == 0) {
+            p += 2;
+            return "";
+        }
         if (w != 0xFFFF)
             return String();
         p += 2;
@@ -134,6 +149,7 @@ public:
             return cClasses[nOrd - 0x80];
         return "#" + std::to_string(nOrd);
     }
+
 private:
     const BYTE *pStart, *p;
 };
@@ -152,7 +168,10 @@ DialogTemplate ReadTemplate(int nId)
     t.dwExStyle = r.Dword();
     t.dwStyle = r.Dword();
     int nItems = r.Word();
-    t.x = r.Short(); t.y = r.Short(); t.cx = r.Short(); t.cy = r.Short();
+    t.x = r.Short();
+    t.y = r.Short();
+    t.cx = r.Short();
+    t.cy = r.Short();
     t.cMenu = r.NameOrOrdinal();
     t.cClass = r.NameOrOrdinal();
     t.cCaption = r.String();
@@ -168,7 +187,10 @@ DialogTemplate ReadTemplate(int nId)
         r.Dword();
         i.dwExStyle = r.Dword();
         i.dwStyle = r.Dword();
-        i.x = r.Short(); i.y = r.Short(); i.cx = r.Short(); i.cy = r.Short();
+        i.x = r.Short();
+        i.y = r.Short();
+        i.cx = r.Short();
+        i.cy = r.Short();
         i.nId = (int)r.Dword();
         i.cClass = r.NameOrOrdinal();
         i.cText = r.NameOrOrdinal();

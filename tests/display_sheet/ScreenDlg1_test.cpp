@@ -19,13 +19,17 @@ TEST_F(Background, TemplateAsGiven)
 {
     const DWORD C = WS_CHILD | WS_VISIBLE;
     const std::vector<ControlRow> rows = {
-        {IDC_BG_LIST, "ListBox", "ListBox1", 4, 88, 132, 68, C | LBS_NOTIFY | LBS_SORT | WS_BORDER | WS_VSCROLL | WS_TABSTOP, ControlRow::SIZE_WIDTH},
+        {IDC_BG_LIST, "ListBox", "ListBox1", 4, 88, 132, 68,
+         C | LBS_NOTIFY | LBS_SORT | WS_BORDER | WS_VSCROLL | WS_TABSTOP, ControlRow::SIZE_WIDTH},
         {IDC_STATIC, "Static", "Фоновый рисунок", 4, 76, 68, 8, C | SS_LEFT, ControlRow::SIZE_BOTH},
-        {IDC_BG_BROWSE, "Button", "Обзор", 148, 88, 50, 14, C | BS_PUSHBUTTON | BS_CENTER | WS_TABSTOP, ControlRow::SIZE_BOTH},
-        {IDC_BG_PLACEMENT, "ComboBox", "ComboBox1", 148, 112, 72, 44, C | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, ControlRow::SIZE_WIDTH},
+        {IDC_BG_BROWSE, "Button", "Обзор", 148, 88, 50, 14, C | BS_PUSHBUTTON | BS_CENTER | WS_TABSTOP,
+         ControlRow::SIZE_BOTH},
+        {IDC_BG_PLACEMENT, "ComboBox", "ComboBox1", 148, 112, 72, 44, C | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP,
+         ControlRow::SIZE_WIDTH},
         {IDC_STATIC, "Static", "Расположение", 148, 104, 60, 8, C | SS_LEFT, ControlRow::SIZE_BOTH},
         {IDC_SHEET_PICTURE, "Static", "Picture1", 90, 5, 64, 64, C | SS_BITMAP, ControlRow::SIZE_NONE},
-        {IDC_BG_PATTERN, "Button", "Узор", 148, 129, 50, 14, C | BS_PUSHBUTTON | BS_CENTER | WS_TABSTOP, ControlRow::SIZE_BOTH},
+        {IDC_BG_PATTERN, "Button", "Узор", 148, 129, 50, 14, C | BS_PUSHBUTTON | BS_CENTER | WS_TABSTOP,
+         ControlRow::SIZE_BOTH},
     };
     ExpectPageTemplate(IDD_SCREEN1, "Фон", rows);
     OnPage([&](HWND, HWND hPage) { ExpectControls(hPage, rows); });
@@ -59,7 +63,11 @@ TEST_F(Background, ThePictureFollowsTheListByMouseAndKeys)
 {
     OnPage([&](HWND, HWND hPage) {
         HWND hList = GetDlgItem(hPage, IDC_BG_LIST);
-        const struct { const char *cHow; std::function<void()> act; int k; } steps[] = {
+        const struct {
+            const char *cHow;
+            std::function<void()> act;
+            int k;
+        } steps[] = {
             {"click Картинка №5", [&] { ClickEntry(hList, 4); }, 4},
             {"End", [&] { SendMessageA(hList, WM_KEYDOWN, VK_END, 0); }, 7},
             {"Up", [&] { SendMessageA(hList, WM_KEYDOWN, VK_UP, 0); }, 6},
@@ -83,7 +91,10 @@ TEST_F(Background, EveryPlacementChangeShowsItsBoxAndLeavesThePicture)
     OnPage([&](HWND hSheet, HWND hPage) {
         HWND hCombo = GetDlgItem(hPage, IDC_BG_PLACEMENT);
         HBITMAP hShown = ShownBitmap(hPage, IDC_SHEET_PICTURE);
-        const struct { UINT vk; int nSel; } steps[] = {{VK_UP, 1}, {VK_UP, 0}, {VK_END, 2}, {VK_HOME, 0}};
+        const struct {
+            UINT vk;
+            int nSel;
+        } steps[] = {{VK_UP, 1}, {VK_UP, 0}, {VK_END, 2}, {VK_HOME, 0}};
         for (auto step : steps) {
             ExpectPageBoxes(Boxes([&] { ComboKey(hCombo, step.vk); }), hSheet, {"Список дополнительных опций"});
             EXPECT_EQ(SendMessageA(hCombo, CB_GETCURSEL, 0, 0), step.nSel);
@@ -92,10 +103,11 @@ TEST_F(Background, EveryPlacementChangeShowsItsBoxAndLeavesThePicture)
         }
         // chosen from the dropped-down list with the mouse-less keyboard way: F4, Down, Enter
         ExpectPageBoxes(Boxes([&] {
-            SendMessageA(hCombo, CB_SHOWDROPDOWN, TRUE, 0);
-            ComboKey(hCombo, VK_DOWN);
-            ComboKey(hCombo, VK_RETURN);
-        }), hSheet, {"Список дополнительных опций"});
+                            SendMessageA(hCombo, CB_SHOWDROPDOWN, TRUE, 0);
+                            ComboKey(hCombo, VK_DOWN);
+                            ComboKey(hCombo, VK_RETURN);
+                        }),
+                        hSheet, {"Список дополнительных опций"});
         EXPECT_EQ(SendMessageA(hCombo, CB_GETCURSEL, 0, 0), 1);
     });
 }

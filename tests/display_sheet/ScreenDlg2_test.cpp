@@ -21,16 +21,25 @@ TEST_F(Saver, TemplateAsGiven)
     const std::vector<ControlRow> rows = {
         {IDC_SAVER_GROUP, "Button", "Заставка", 8, 68, 228, 42, C | BS_GROUPBOX | WS_GROUP, ControlRow::SIZE_BOTH},
         {IDC_STATIC, "Static", "Интервал", 12, 94, 36, 8, C | SS_LEFT, ControlRow::SIZE_BOTH},
-        {IDC_SAVER_POWERGROUP, "Button", "Энергосбережение", 8, 112, 228, 42, C | BS_GROUPBOX | WS_GROUP, ControlRow::SIZE_BOTH},
-        {IDC_STATIC, "Static", "Для изменения параметров монитора нажмите кнопку 'Питание'", 12, 124, 140, 20, C | SS_LEFT, ControlRow::SIZE_BOTH},
-        {IDC_SAVER_LIST, "ComboBox", "ComboBox1", 12, 76, 88, 76, C | CBS_DROPDOWN | CBS_SORT | WS_VSCROLL | WS_TABSTOP, ControlRow::SIZE_WIDTH},
-        {IDC_SAVER_INTERVAL, "Edit", "10", 48, 92, 20, 13, C | ES_NUMBER | WS_BORDER | WS_TABSTOP, ControlRow::SIZE_BOTH},
-        {IDC_SAVER_SPIN, "msctls_updown32", "UpDown1", 68, 92, 11, 13, C | UDS_SETBUDDYINT | UDS_AUTOBUDDY | UDS_NOTHOUSANDS, ControlRow::SIZE_NONE},
+        {IDC_SAVER_POWERGROUP, "Button", "Энергосбережение", 8, 112, 228, 42, C | BS_GROUPBOX | WS_GROUP,
+         ControlRow::SIZE_BOTH},
+        {IDC_STATIC, "Static", "Для изменения параметров монитора нажмите кнопку 'Питание'", 12, 124, 140, 20,
+         C | SS_LEFT, ControlRow::SIZE_BOTH},
+        {IDC_SAVER_LIST, "ComboBox", "ComboBox1", 12, 76, 88, 76, C | CBS_DROPDOWN | CBS_SORT | WS_VSCROLL | WS_TABSTOP,
+         ControlRow::SIZE_WIDTH},
+        {IDC_SAVER_INTERVAL, "Edit", "10", 48, 92, 20, 13, C | ES_NUMBER | WS_BORDER | WS_TABSTOP,
+         ControlRow::SIZE_BOTH},
+        {IDC_SAVER_SPIN, "msctls_updown32", "UpDown1", 68, 92, 11, 13,
+         C | UDS_SETBUDDYINT | UDS_AUTOBUDDY | UDS_NOTHOUSANDS, ControlRow::SIZE_NONE},
         {IDC_STATIC, "Static", "мин.", 82, 94, 20, 8, C | SS_LEFT, ControlRow::SIZE_BOTH},
-        {IDC_SAVER_POWER, "Button", "Питание...", 180, 132, 50, 14, C | BS_PUSHBUTTON | BS_CENTER | WS_TABSTOP, ControlRow::SIZE_BOTH},
-        {IDC_SAVER_PASSWORD, "Button", "Защита паролем", 128, 92, 76, 12, C | BS_AUTOCHECKBOX | WS_TABSTOP, ControlRow::SIZE_BOTH},
-        {IDC_SAVER_PREVIEW, "Button", "Просмотр", 176, 76, 50, 14, C | BS_PUSHBUTTON | BS_CENTER | WS_TABSTOP, ControlRow::SIZE_BOTH},
-        {IDC_SAVER_SETTINGS, "Button", "Параметры", 112, 76, 50, 14, C | BS_PUSHBUTTON | BS_CENTER | WS_TABSTOP, ControlRow::SIZE_BOTH},
+        {IDC_SAVER_POWER, "Button", "Питание...", 180, 132, 50, 14, C | BS_PUSHBUTTON | BS_CENTER | WS_TABSTOP,
+         ControlRow::SIZE_BOTH},
+        {IDC_SAVER_PASSWORD, "Button", "Защита паролем", 128, 92, 76, 12, C | BS_AUTOCHECKBOX | WS_TABSTOP,
+         ControlRow::SIZE_BOTH},
+        {IDC_SAVER_PREVIEW, "Button", "Просмотр", 176, 76, 50, 14, C | BS_PUSHBUTTON | BS_CENTER | WS_TABSTOP,
+         ControlRow::SIZE_BOTH},
+        {IDC_SAVER_SETTINGS, "Button", "Параметры", 112, 76, 50, 14, C | BS_PUSHBUTTON | BS_CENTER | WS_TABSTOP,
+         ControlRow::SIZE_BOTH},
         {IDC_SHEET_PICTURE, "Static", "Picture1", 90, 5, 64, 64, C | SS_BITMAP, ControlRow::SIZE_NONE},
     };
     ExpectPageTemplate(IDD_SCREEN2, "Заставка", rows);
@@ -84,19 +93,21 @@ TEST_F(Saver, TheIntervalStopsAtZeroAndAt9999WithoutSeparator)
 {
     OnPage([&](HWND, HWND hPage) {
         HWND hSpin = GetDlgItem(hPage, IDC_SAVER_SPIN), hEdit = GetDlgItem(hPage, IDC_SAVER_INTERVAL);
-        const struct { const char *cTyped; bool bUp; const char *cShown; } steps[] = {
-            {nullptr, true, "11"},  // from the start value: each step goes ahead
-            {nullptr, false, "10"},
-            {"9998", true, "9999"}, {nullptr, true, "9999"}, {nullptr, true, "9999"},
-            {"1", false, "0"}, {nullptr, false, "0"},
-            {"998", true, "999"}, {nullptr, true, "1000"},
+        const struct {
+            const char *cTyped;
+            bool bUp;
+            const char *cShown;
+        } steps[] = {
+            {nullptr, true, "11"}, // from the start value: each step goes ahead
+            {nullptr, false, "10"}, {"9998", true, "9999"}, {nullptr, true, "9999"}, {nullptr, true, "9999"},
+            {"1", false, "0"},      {nullptr, false, "0"},  {"998", true, "999"},    {nullptr, true, "1000"},
         };
         for (auto step : steps) {
             if (step.cTyped)
                 SetWindowTextA(hEdit, step.cTyped);
             SpinClick(hSpin, step.bUp);
-            EXPECT_EQ(WindowText(hEdit), step.cShown) << (step.bUp ? "up" : "down") << " after "
-                                                      << (step.cTyped ? step.cTyped : "the last step");
+            EXPECT_EQ(WindowText(hEdit), step.cShown)
+                << (step.bUp ? "up" : "down") << " after " << (step.cTyped ? step.cTyped : "the last step");
         }
         EXPECT_TRUE(Boxes([] {}).empty());
     });

@@ -26,14 +26,21 @@ TEST_F(Settings, TemplateAsGiven)
     const std::vector<ControlRow> rows = {
         {IDC_STATIC, "Static", "Дисплей:", 8, 64, 36, 8, C | SS_LEFT, ControlRow::SIZE_BOTH},
         {IDC_STATIC, "Static", "Горизонт 65 на нём же", 8, 72, 80, 8, C | SS_LEFT, ControlRow::SIZE_BOTH},
-        {IDC_SET_COLORGROUP, "Button", "Качество цветопередачи", 124, 81, 104, 56, C | BS_GROUPBOX | WS_GROUP, ControlRow::SIZE_BOTH},
-        {IDC_SET_RESGROUP, "Button", "Разрешение экрана", 8, 81, 104, 56, C | BS_GROUPBOX | WS_GROUP, ControlRow::SIZE_BOTH},
-        {IDC_SET_ADVANCED, "Button", "Дополнительно", 168, 141, 62, 14, C | BS_PUSHBUTTON | BS_CENTER | WS_TABSTOP, ControlRow::SIZE_BOTH},
+        {IDC_SET_COLORGROUP, "Button", "Качество цветопередачи", 124, 81, 104, 56, C | BS_GROUPBOX | WS_GROUP,
+         ControlRow::SIZE_BOTH},
+        {IDC_SET_RESGROUP, "Button", "Разрешение экрана", 8, 81, 104, 56, C | BS_GROUPBOX | WS_GROUP,
+         ControlRow::SIZE_BOTH},
+        {IDC_SET_ADVANCED, "Button", "Дополнительно", 168, 141, 62, 14, C | BS_PUSHBUTTON | BS_CENTER | WS_TABSTOP,
+         ControlRow::SIZE_BOTH},
         {IDC_SET_TRACK, "msctls_trackbar32", "TrackBar1", 14, 107, 92, 9, C | TBS_AUTOTICKS, ControlRow::SIZE_BOTH},
         {IDC_STATIC, "Static", "меньше", 12, 95, 32, 8, C | SS_LEFT, ControlRow::SIZE_BOTH},
         {IDC_STATIC, "Static", "больше", 80, 96, 28, 8, C | SS_LEFT, ControlRow::SIZE_BOTH},
-        {IDC_SET_RESLABEL, "Static", "1\xF5" "1", 20, 119, 84, 8, C | SS_CENTER, ControlRow::SIZE_BOTH},
-        {IDC_SET_COLORS, "ComboBox", "ComboBox1", 128, 96, 96, 56, C | CBS_DROPDOWN | CBS_SORT | WS_VSCROLL | WS_TABSTOP, ControlRow::SIZE_WIDTH},
+        {IDC_SET_RESLABEL, "Static",
+         "1\xF5"
+         "1",
+         20, 119, 84, 8, C | SS_CENTER, ControlRow::SIZE_BOTH},
+        {IDC_SET_COLORS, "ComboBox", "ComboBox1", 128, 96, 96, 56,
+         C | CBS_DROPDOWN | CBS_SORT | WS_VSCROLL | WS_TABSTOP, ControlRow::SIZE_WIDTH},
         {IDC_SHEET_PICTURE, "Static", "Picture1", 90, 5, 64, 64, C | SS_BITMAP, ControlRow::SIZE_NONE},
         {IDC_SET_STRIP, "Static", "Picture2", 128, 116, 96, 16, C | SS_BITMAP, ControlRow::SIZE_NONE},
     };
@@ -117,11 +124,18 @@ TEST_F(Settings, AKeyStepIsShownOnTheEndOfTheStep)
 {
     OnPage([&](HWND, HWND hPage) {
         HWND hTrack = GetDlgItem(hPage, IDC_SET_TRACK);
-        const struct { UINT vk; int nPos; const char *cLabelBefore, *cLabel; } steps[] = {
-            {VK_RIGHT, 1, "1\xF5" "1", "2x2"},  // TB_LINEDOWN
-            {VK_NEXT, 2, "2x2", "3x3"},          // TB_PAGEDOWN: the page is a fifth of 7, one step
-            {VK_LEFT, 1, "3x3", "2x2"},          // TB_LINEUP
-            {VK_PRIOR, 0, "2x2", "1x1"},         // TB_PAGEUP
+        const struct {
+            UINT vk;
+            int nPos;
+            const char *cLabelBefore, *cLabel;
+        } steps[] = {
+            {VK_RIGHT, 1,
+             "1\xF5"
+             "1",
+             "2x2"},                     // TB_LINEDOWN
+            {VK_NEXT, 2, "2x2", "3x3"},  // TB_PAGEDOWN: the page is a fifth of 7, one step
+            {VK_LEFT, 1, "3x3", "2x2"},  // TB_LINEUP
+            {VK_PRIOR, 0, "2x2", "1x1"}, // TB_PAGEUP
         };
         for (auto step : steps) {
             SCOPED_TRACE(testing::Message() << "key " << step.vk);
@@ -147,14 +161,18 @@ TEST_F(Settings, HScrollIsFollowedOnlyForTheTrackbarsClosingCodes)
 {
     OnPage([&](HWND, HWND hPage) {
         HWND hTrack = GetDlgItem(hPage, IDC_SET_TRACK);
-        const struct { WORD wCode; INT_PTR nResult; } codes[] = {
-            {TB_LINEUP, FALSE}, {TB_LINEDOWN, FALSE}, {TB_PAGEUP, FALSE}, {TB_PAGEDOWN, FALSE},
-            {TB_THUMBPOSITION, TRUE}, {TB_THUMBTRACK, TRUE}, {TB_TOP, TRUE}, {TB_BOTTOM, TRUE}, {TB_ENDTRACK, TRUE},
+        const struct {
+            WORD wCode;
+            INT_PTR nResult;
+        } codes[] = {
+            {TB_LINEUP, FALSE},   {TB_LINEDOWN, FALSE},     {TB_PAGEUP, FALSE},
+            {TB_PAGEDOWN, FALSE}, {TB_THUMBPOSITION, TRUE}, {TB_THUMBTRACK, TRUE},
+            {TB_TOP, TRUE},       {TB_BOTTOM, TRUE},        {TB_ENDTRACK, TRUE},
         };
         int nPos = 1;
         for (auto c : codes) {
             SCOPED_TRACE(testing::Message() << "code " << c.wCode);
-            nPos = nPos % 7 + 1;  // a new position for every code
+            nPos = nPos % 7 + 1; // a new position for every code
             int kBefore = ShownPicture(hPage, IDC_SHEET_PICTURE);
             std::string cLabelBefore = Label(hPage);
             SendMessageA(hTrack, TBM_SETPOS, TRUE, nPos);
@@ -165,8 +183,8 @@ TEST_F(Settings, HScrollIsFollowedOnlyForTheTrackbarsClosingCodes)
             EXPECT_EQ(Label(hPage), c.nResult ? std::string(cWant) : cLabelBefore);
         }
         // from another control, or from the page's own scroll bar (no control): FALSE and no change
-        HWND hBar = CreateWindowExA(0, "SCROLLBAR", "", WS_CHILD | SBS_HORZ, 0, 0, 50, 10, hPage, NULL,
-                                    hGlobalInstance, NULL);
+        HWND hBar =
+            CreateWindowExA(0, "SCROLLBAR", "", WS_CHILD | SBS_HORZ, 0, 0, 50, 10, hPage, NULL, hGlobalInstance, NULL);
         SendMessageA(hTrack, TBM_SETPOS, TRUE, 3);
         HBITMAP hShown = ShownBitmap(hPage, IDC_SHEET_PICTURE);
         std::string cLabel = Label(hPage);

@@ -60,27 +60,32 @@ TEST_F(Sheet, NextAndBackWalkThePagesWithTheirButtons)
 TEST_F(Sheet, CancelShowsItsBoxOnceOnEveryPageAndCloses)
 {
     enum How { BUTTON, PRESS, CLOSE_BOX, ESCAPE };
-    const struct { int nPage; How how; } cases[] = {
-        {0, BUTTON}, {1, BUTTON}, {2, BUTTON}, {0, PRESS}, {2, PRESS},
+    const struct {
+        int nPage;
+        How how;
+    } cases[] = {
+        {0, BUTTON},    {1, BUTTON},    {2, BUTTON}, {0, PRESS},  {2, PRESS},
         {0, CLOSE_BOX}, {2, CLOSE_BOX}, {1, ESCAPE}, {2, ESCAPE},
     };
     for (auto c : cases) {
         SCOPED_TRACE(testing::Message() << "page " << c.nPage << ", way " << c.how);
         HWND hSheetSeen = NULL;
-        std::vector<MessageBoxSeen> boxes = CollectMessageBoxes([&] {
-            Open([&](HWND hSheet) {
-                hSheetSeen = hSheet;
-                GoToPage(hSheet, c.nPage);
-                switch (c.how) {
-                case BUTTON: PostMessageA(GetDlgItem(hSheet, IDCANCEL), BM_CLICK, 0, 0); break;
-                case PRESS: PostMessageA(hSheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0); break;
-                case CLOSE_BOX: PostMessageA(hSheet, WM_SYSCOMMAND, SC_CLOSE, 0); break;
-                case ESCAPE:  // the sheet's loop turns it into IDCANCEL
-                    PostMessageA(GetDlgItem(hSheet, IDC_SHEET_BACK), WM_KEYDOWN, VK_ESCAPE, 0);
-                    break;
-                }
-            });
-        }, 150);
+        std::vector<MessageBoxSeen> boxes = CollectMessageBoxes(
+            [&] {
+                Open([&](HWND hSheet) {
+                    hSheetSeen = hSheet;
+                    GoToPage(hSheet, c.nPage);
+                    switch (c.how) {
+                    case BUTTON: PostMessageA(GetDlgItem(hSheet, IDCANCEL), BM_CLICK, 0, 0); break;
+                    case PRESS: PostMessageA(hSheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0); break;
+                    case CLOSE_BOX: PostMessageA(hSheet, WM_SYSCOMMAND, SC_CLOSE, 0); break;
+                    case ESCAPE: // the sheet's loop turns it into IDCANCEL
+                        PostMessageA(GetDlgItem(hSheet, IDC_SHEET_BACK), WM_KEYDOWN, VK_ESCAPE, 0);
+                        break;
+                    }
+                });
+            },
+            150);
         EXPECT_FALSE(IsWindow(hSheetSeen));
         ExpectPageBoxes(boxes, hSheetSeen, {cNeverBox});
     }
@@ -91,18 +96,20 @@ TEST_F(Sheet, FinishOnTheLastPageShowsItsBoxOnceAndCloses)
     for (bool bClick : {false, true}) {
         SCOPED_TRACE(bClick ? "Finish clicked" : "Finish pressed");
         HWND hSheetSeen = NULL;
-        std::vector<MessageBoxSeen> boxes = CollectMessageBoxes([&] {
-            Open([&](HWND hSheet) {
-                hSheetSeen = hSheet;
-                GoToPage(hSheet, 2);
-                if (bClick)
-                    PostMessageA(GetDlgItem(hSheet, IDC_SHEET_FINISH), BM_CLICK, 0, 0);
-                else
-                    PostMessageA(hSheet, PSM_PRESSBUTTON, PSBTN_FINISH, 0);
-            });
-        }, 150);
+        std::vector<MessageBoxSeen> boxes = CollectMessageBoxes(
+            [&] {
+                Open([&](HWND hSheet) {
+                    hSheetSeen = hSheet;
+                    GoToPage(hSheet, 2);
+                    if (bClick)
+                        PostMessageA(GetDlgItem(hSheet, IDC_SHEET_FINISH), BM_CLICK, 0, 0);
+                    else
+                        PostMessageA(hSheet, PSM_PRESSBUTTON, PSBTN_FINISH, 0);
+                });
+            },
+            150);
         EXPECT_FALSE(IsWindow(hSheetSeen));
-        ExpectPageBoxes(boxes, hSheetSeen, {cRestartBox});  // and no Cancel box
+        ExpectPageBoxes(boxes, hSheetSeen, {cRestartBox}); // and no Cancel box
     }
 }
 
@@ -234,8 +241,8 @@ TEST_F(Sheet, EveryCommandAndNotificationIsAnsweredWithResultZero)
             EXPECT_EQ(procs[p](hPage, WM_COMMAND, MAKEWPARAM(4321, BN_CLICKED), 0), TRUE);
             EXPECT_EQ(procs[p](hPage, WM_COMMAND, MAKEWPARAM(IDC_SHEET_PICTURE, STN_CLICKED), 0), TRUE);
             EXPECT_EQ(procs[p](hPage, WM_MOUSEMOVE, 0, 0), FALSE);
-            const UINT codes[] = {PSN_KILLACTIVE, PSN_APPLY, PSN_RESET, PSN_WIZNEXT, PSN_WIZBACK, PSN_HELP,
-                                 UDN_DELTAPOS, NM_CLICK, PSN_SETACTIVE, PSN_QUERYCANCEL, PSN_WIZFINISH};
+            const UINT codes[] = {PSN_KILLACTIVE, PSN_APPLY, PSN_RESET,     PSN_WIZNEXT,     PSN_WIZBACK,  PSN_HELP,
+                                  UDN_DELTAPOS,   NM_CLICK,  PSN_SETACTIVE, PSN_QUERYCANCEL, PSN_WIZFINISH};
             for (UINT code : codes) {
                 NMUPDOWN nm = {};
                 nm.hdr.hwndFrom = hSheet;

@@ -143,8 +143,8 @@ inline std::vector<BYTE> BitmapBits(HBITMAP h, SIZE *pSize = nullptr)
 // Bitmap 40 + k as LoadImageA gives it at cx by cy, for comparison.
 inline std::vector<BYTE> ResourceBits(int k, int cx, int cy)
 {
-    HBITMAP h = (HBITMAP)LoadImageA(hGlobalInstance, MAKEINTRESOURCEA(IDB_PICTURE0 + k), IMAGE_BITMAP, cx, cy,
-                                    LR_DEFAULTCOLOR);
+    HBITMAP h =
+        (HBITMAP)LoadImageA(hGlobalInstance, MAKEINTRESOURCEA(IDB_PICTURE0 + k), IMAGE_BITMAP, cx, cy, LR_DEFAULTCOLOR);
     std::vector<BYTE> bits = BitmapBits(h);
     DeleteObject(h);
     return bits;
@@ -194,7 +194,6 @@ struct SeenBitmaps {
 // The real main window; Open() runs command 301 with drive(hSheet) inside the sheet's modal loop.
 class SheetTest : public MainWindowTest {
 protected:
-
     void Open(const std::function<void(HWND)> &drive)
     {
         HWND hSheet = NULL;
@@ -221,9 +220,9 @@ protected:
 struct ControlRow {
     int id;
     const char *cClass;
-    const char *cText;      // the template's text; the live window is compared for buttons, texts and edits
-    int x, y, cx, cy;       // dialog units
-    DWORD dwStyle;          // the whole style of the template item
+    const char *cText; // the template's text; the live window is compared for buttons, texts and edits
+    int x, y, cx, cy;  // dialog units
+    DWORD dwStyle;     // the whole style of the template item
     // what the live window keeps of the template's size: the platform sizes some controls itself
     enum { SIZE_BOTH, SIZE_WIDTH, SIZE_NONE } nSize;
 };
@@ -269,7 +268,7 @@ inline void ExpectPageTemplate(int idTemplate, const char *cCaption, const std::
     ASSERT_TRUE(hRes);
     const WORD *p = (const WORD *)LockResource(LoadResource(hGlobalInstance, hRes));
     ASSERT_TRUE(p);
-    ASSERT_EQ(p[0], 1);         // DLGTEMPLATEEX
+    ASSERT_EQ(p[0], 1); // DLGTEMPLATEEX
     ASSERT_EQ(p[1], 0xFFFF);
     DWORD dwExStyle, dwStyle;
     memcpy(&dwExStyle, p + 4, 4);
@@ -311,7 +310,7 @@ inline void ExpectPageTemplate(int idTemplate, const char *cCaption, const std::
         q = SkipSzOrOrd(q);
         EXPECT_EQ(*q == 0xFFFF ? std::string("#") : FromWide((const WCHAR *)q), row.cText);
         q = SkipSzOrOrd(q);
-        q = (const WORD *)((const BYTE *)(q + 1) + *q);  // creation data
+        q = (const WORD *)((const BYTE *)(q + 1) + *q); // creation data
     }
 }
 
@@ -431,7 +430,8 @@ inline void ExpectSettingsAtStart(HWND hPage)
     EXPECT_EQ(SendMessageA(hTrack, TBM_GETRANGEMIN, 0, 0), 0);
     EXPECT_EQ(SendMessageA(hTrack, TBM_GETRANGEMAX, 0, 0), 7);
     // the template's text, with the Cyrillic letter in the middle
-    EXPECT_EQ(WindowText(GetDlgItem(hPage, IDC_SET_RESLABEL)), "1\xF5" "1");
+    EXPECT_EQ(WindowText(GetDlgItem(hPage, IDC_SET_RESLABEL)), "1\xF5"
+                                                               "1");
     EXPECT_EQ(ShownPicture(hPage, IDC_SHEET_PICTURE), 0);
     EXPECT_EQ(ShownPicture(hPage, IDC_SET_STRIP, 142, 24), 0);
     SIZE s = WindowSize(GetDlgItem(hPage, IDC_SET_STRIP));

@@ -12,8 +12,8 @@ TEST(Random, FirstNumbersAreTheSameOnEveryRun)
 {
     // Nothing in this process has drawn yet: the sequence stands at its fixed start.
     EXPECT_EQ(qwRandom, RANDOM_START);
-    const long pFirst[] = {1651637570, 1457601037, 199971059, 294931007, 1448559011, 2003314568,
-                           2040297700, 1618085750, 711426250, 1053164638, 935800521, 1166691903};
+    const long pFirst[] = {1651637570, 1457601037, 199971059, 294931007,  1448559011, 2003314568,
+                           2040297700, 1618085750, 711426250, 1053164638, 935800521,  1166691903};
     unsigned long long qwState = RANDOM_START;
     for (long nExpected : pFirst)
         EXPECT_EQ(LongRandom(&qwState), nExpected);
@@ -117,8 +117,8 @@ TEST(Figures, EmptyBoundsDrawNothingForThoseCoordinates)
     struct {
         int nWidth, nBand, nDrawn;
     } cases[] = {
-        {0, 0, 6},      // minimised: only the colours
-        {500, 0, 15},   // a client exactly 44 high: every y is 28, no number for them
+        {0, 0, 6},    // minimised: only the colours
+        {500, 0, 15}, // a client exactly 44 high: every y is 28, no number for them
         {0, 300, 15},
     };
     for (auto c : cases) {
@@ -156,7 +156,7 @@ TEST(Figures, NegativeBandHeightStillGivesNonNegativeOffsets)
 // ---- The wheel ----
 
 struct WheelAt {
-    int nTick;                 // the n-th tick since opening draws the wheel with these values
+    int nTick; // the n-th tick since opening draws the wheel with these values
     int nDiff, nXDiff, nYDiff;
 };
 
@@ -189,9 +189,9 @@ TEST(Wheel, SpokeGoesRoundTheBoxIn64Ticks)
 {
     // along the top to the right, down the right side, back along the bottom, up the left side
     const WheelAt table[] = {
-        {1, 1, 1, 1},    {2, 2, 2, 1},    {16, 16, 16, 1}, {17, 17, 15, 1}, {18, 18, 15, 2},
-        {32, 32, 15, 16}, {33, 33, 15, 15}, {48, 48, 0, 15}, {49, 49, 1, 15}, {50, 50, 1, 14},
-        {64, 64, 1, 0},  {65, 65, 1, 1},  {66, 66, 2, 1},  {129, 129, 1, 1}, {145, 145, 15, 1},
+        {1, 1, 1, 1},     {2, 2, 2, 1},     {16, 16, 16, 1}, {17, 17, 15, 1},  {18, 18, 15, 2},
+        {32, 32, 15, 16}, {33, 33, 15, 15}, {48, 48, 0, 15}, {49, 49, 1, 15},  {50, 50, 1, 14},
+        {64, 64, 1, 0},   {65, 65, 1, 1},   {66, 66, 2, 1},  {129, 129, 1, 1}, {145, 145, 15, 1},
     };
     for (const WheelAt &a : table) {
         WHEEL w = WheelDrawnAt(a.nTick, 1024);
@@ -205,7 +205,7 @@ TEST(Wheel, BouncesAtTheRightEdgeAndTurnsTheSpoke)
 {
     // 1024 wide: the wheel turns once nDiff reaches 1024 - 17; the spoke's steps turn with it
     const WheelAt table[] = {
-        {1006, 1006, 2, 15}, {1007, 1007, 1, 15}, {1008, 1006, 0, 15}, {1009, 1005, -1, 15},
+        {1006, 1006, 2, 15},  {1007, 1007, 1, 15},  {1008, 1006, 0, 15}, {1009, 1005, -1, 15},
         {1010, 1004, -1, 16}, {1011, 1003, -1, 15}, {1012, 1002, 0, 15},
     };
     for (const WheelAt &a : table) {
@@ -283,8 +283,8 @@ TEST(Shapes, CircleTouchesTopAndBottomOfTheBandAtTheMiddle)
         RECT rClient, rBox;
     } cases[] = {
         {{0, 0, 1024, 734}, {512 - 345, 28, 512 + 345, 718}},
-        {{0, 0, 1025, 735}, {512 - 345, 28, 512 + 345, 719}},   // odd height: one pixel narrower than high
-        {{0, 0, 300, 500}, {150 - 228, 28, 150 + 228, 484}},    // narrower than high: spills over the sides
+        {{0, 0, 1025, 735}, {512 - 345, 28, 512 + 345, 719}}, // odd height: one pixel narrower than high
+        {{0, 0, 300, 500}, {150 - 228, 28, 150 + 228, 484}},  // narrower than high: spills over the sides
         {{0, 0, 0, 0}, {0 - (-44 / 2), 28, 0 + (-44 / 2), -16}},
     };
     for (auto c : cases) {

@@ -74,8 +74,8 @@ struct Made {
     LOGPEN lp;
 };
 struct GdiWatch {
-    GdiWatch();                                // arms
-    ~GdiWatch();                               // disarms
+    GdiWatch();  // arms
+    ~GdiWatch(); // disarms
     std::vector<Made> Of(Made::Kind kind) const;
     static std::vector<Made> &made();
     // Copies of every picture the program closed while armed (the program deletes its own),

@@ -263,7 +263,7 @@ TEST_F(Lab4, RecordingHoldsEveryFigureWhereTheScreenGotIt)
 }
 
 struct ClipRecord {
-    bool bRegion;   // a region given; false: the clip removed
+    bool bRegion; // a region given; false: the clip removed
     RECT rBound;
 };
 

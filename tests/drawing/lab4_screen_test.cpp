@@ -80,10 +80,12 @@ TEST_F(Lab4, MaximisedItsCaptionIsTheScreensTopRow)
         RECT rTop = {0, 0, cxScreen, cyCaption};
         RECT rRow = {0, 0, cxScreen, 1};
         Shot s;
-        bool bDrawn = PumpUntil([&] {
-            s = ScreenTake(rTop);
-            return CountOf(s, rRow, CaptionColour) == cxScreen;
-        }, 5000);
+        bool bDrawn = PumpUntil(
+            [&] {
+                s = ScreenTake(rTop);
+                return CountOf(s, rRow, CaptionColour) == cxScreen;
+            },
+            5000);
         ShotSave(s, "lab4-caption");
         EXPECT_TRUE(bDrawn) << CountOf(s, rRow, CaptionColour) << " of the " << cxScreen
                             << " pixels of the screen's top row in the caption's colours";
@@ -100,8 +102,8 @@ TEST_F(Lab4, MaximisedItsCaptionIsTheScreensTopRow)
 TEST_F(Lab4, WheelRollsAsTheTicksSay)
 {
     // the n-th tick after opening draws the wheel here (1024 wide client)
-    const WheelAt table[] = {{1, 1, 1, 1},      {17, 17, 15, 1},     {40, 40, 8, 15},    {64, 64, 1, 0},
-                             {65, 65, 1, 1},    {1007, 1007, 1, 15}, {1008, 1006, 0, 15}, {1010, 1004, -1, 16}};
+    const WheelAt table[] = {{1, 1, 1, 1},   {17, 17, 15, 1},     {40, 40, 8, 15},     {64, 64, 1, 0},
+                             {65, 65, 1, 1}, {1007, 1007, 1, 15}, {1008, 1006, 0, 15}, {1010, 1004, -1, 16}};
     Open([&](HWND hDlg) {
         TimerStop(hDlg);
         RECT r = ClientRect(hDlg);
@@ -192,7 +194,7 @@ TEST_F(Lab4, PolygonsClipByTheWindingRule)
     struct {
         const char *cShape;
         std::vector<POINT> points;
-        std::vector<POINT> inside;   // each of these small areas gets figures
+        std::vector<POINT> inside; // each of these small areas gets figures
     } cases[] = {
         {"pentagon", {{300, 150}, {550, 250}, {500, 550}, {150, 500}, {120, 250}}, {{330, 350}}},
         // a self-crossing outline: both loops stay
@@ -409,11 +411,11 @@ TEST_F(Lab4, PlaybackStretchesTheRecordingBetweenTheBands)
     struct {
         const char *cMode;
         int nCommand;
-        SIZE sWindow;   // 0 x 0: maximised
+        SIZE sWindow; // 0 x 0: maximised
     } cases[] = {
         {"free", 0, {0, 0}},
-        {"polygon", CM_CLIP_POLYGON, {0, 0}},   // the screen is clipped, the recording is not
-        {"circle", CM_CLIP_CIRCLE, {0, 0}},     // both are clipped
+        {"polygon", CM_CLIP_POLYGON, {0, 0}}, // the screen is clipped, the recording is not
+        {"circle", CM_CLIP_CIRCLE, {0, 0}},   // both are clipped
         {"under 1000 wide", 0, {800, 600}},
     };
     for (auto c : cases) {

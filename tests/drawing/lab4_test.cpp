@@ -24,8 +24,7 @@ TEST(Lab4Resources, MenuTwelveByPosition)
     EXPECT_EQ(MenuIds(GetSubMenu(hMenu, POS_META_MENU)), (std::vector<UINT>{201, 202}));
     EXPECT_EQ(MenuTexts(GetSubMenu(hMenu, POS_FILL_MENU)),
               (std::vector<std::string>{"Сплошное", "Горизонтальная штриховка", "Вертикальная штриховка",
-                                        "Наклонная слева направо", "Наклонная справа налево", "Плюсики",
-                                        "Крестики"}));
+                                        "Наклонная слева направо", "Наклонная справа налево", "Плюсики", "Крестики"}));
     EXPECT_EQ(MenuIds(GetSubMenu(hMenu, POS_FILL_MENU)), (std::vector<UINT>{301, 302, 303, 304, 305, 306, 307}));
     EXPECT_EQ(MenuTexts(GetSubMenu(hMenu, POS_LINE_MENU)),
               (std::vector<std::string>{"Сплошная", "Пунктирная", "Из точек", "Штрих-пунктир", "Штрих-2-пунктир"}));
@@ -68,8 +67,8 @@ TEST_F(Lab4, OpensMaximisedWithToolbarStatusBarAndMarks)
         EXPECT_TRUE(IsZoomed(hDlg));
         EXPECT_EQ(WindowText(hDlg), "Лабораторная №4");
         LONG lStyle = GetWindowLongA(hDlg, GWL_STYLE);
-        const DWORD dwBits[] = {WS_POPUP, WS_VISIBLE, WS_MAXIMIZE, WS_CAPTION, WS_SYSMENU, WS_THICKFRAME,
-                                WS_MINIMIZEBOX, WS_MAXIMIZEBOX};
+        const DWORD dwBits[] = {WS_POPUP,   WS_VISIBLE,    WS_MAXIMIZE,    WS_CAPTION,
+                                WS_SYSMENU, WS_THICKFRAME, WS_MINIMIZEBOX, WS_MAXIMIZEBOX};
         for (DWORD dwBit : dwBits)
             EXPECT_EQ((DWORD)lStyle & dwBit, dwBit) << std::hex << dwBit;
         EXPECT_FALSE(lStyle & WS_CLIPCHILDREN) << "the ticks draw over the children";
@@ -401,7 +400,8 @@ TEST_F(Lab4, TooManyPointsAtThe256thClickThenThePolygonOfTheFirst255)
         // 255 vertices round a circle, then one far outside it
         auto boxes = CollectMessageBoxes([&] {
             for (int k = 0; k < 255; k++)
-                Click(hDlg, WM_LBUTTONDOWN, 300 + (int)(150 * cos(k * 6.2832 / 255)), 300 + (int)(150 * sin(k * 6.2832 / 255)));
+                Click(hDlg, WM_LBUTTONDOWN, 300 + (int)(150 * cos(k * 6.2832 / 255)),
+                      300 + (int)(150 * sin(k * 6.2832 / 255)));
         });
         EXPECT_TRUE(boxes.empty());
         boxes = CollectMessageBoxes([&] { Click(hDlg, WM_LBUTTONDOWN, 900, 650); });

@@ -71,12 +71,16 @@ static void PrintWindow(HWND h)
     printf("%lu %ld %ld %ld %ld\n", (unsigned long)(UINT_PTR)h, r.left, r.top, r.right, r.bottom);
 }
 
-static HWND ParseHwnd(const char *c) { return (HWND)(UINT_PTR)strtoul(c, NULL, 10); }
+static HWND ParseHwnd(const char *c)
+{
+    return (HWND)(UINT_PTR)strtoul(c, NULL, 10);
+}
 
 int main(int argc, char **argv)
 {
     if (argc < 2) {
-        fprintf(stderr, "usage: vprobe wait CLASS TITLE MS | gone HWND MS | rect HWND | text HWND | children HWND | windows\n");
+        fprintf(stderr,
+                "usage: vprobe wait CLASS TITLE MS | gone HWND MS | rect HWND | text HWND | children HWND | windows\n");
         return 2;
     }
     std::string cCmd = argv[1];
@@ -116,7 +120,8 @@ int main(int argc, char **argv)
         std::vector<HWND> kids;
         EnumChildWindows(ParseHwnd(argv[2]), Collect, reinterpret_cast<LPARAM>(&kids));
         for (HWND h : kids)
-            printf("%lu %d %s %s\n", (unsigned long)(UINT_PTR)h, GetDlgCtrlID(h), ClassOf(h).c_str(), TextOf(h).c_str());
+            printf("%lu %d %s %s\n", (unsigned long)(UINT_PTR)h, GetDlgCtrlID(h), ClassOf(h).c_str(),
+                   TextOf(h).c_str());
         return 0;
     }
     if (cCmd == "windows") {

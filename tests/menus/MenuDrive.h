@@ -93,9 +93,9 @@ protected:
 
 // What choosing an item produced: the commands the menu posted and the boxes they opened.
 struct Chosen {
-    std::vector<WPARAM> commands;        // wParam of each WM_COMMAND / WM_SYSCOMMAND posted to the window
+    std::vector<WPARAM> commands; // wParam of each WM_COMMAND / WM_SYSCOMMAND posted to the window
     std::vector<MessageBoxSeen> boxes;
-    HMENU hShown = NULL;                 // the menu the popup window showed
+    HMENU hShown = NULL; // the menu the popup window showed
     RECT rShown = {};
 };
 
@@ -131,14 +131,17 @@ inline Chosen ChooseWithKeys(HWND hWnd, const std::function<void()> &open, UINT 
 {
     Chosen c;
     c.boxes = CollectMessageBoxes([&] {
-        RunMenu(open, [&](HWND hMenuWnd) {
-            c.hShown = (HMENU)SendMessageA(hMenuWnd, MN_GETHMENU, 0, 0);
-            GetWindowRect(hMenuWnd, &c.rShown);
-            for (int k = 0; k < nKeys; k++)
-                PostKey(hMenuWnd, vkArrow);
-            PostEnter(hMenuWnd);
-            PostKey(hMenuWnd, VK_ESCAPE);
-        }, 3000);
+        RunMenu(
+            open,
+            [&](HWND hMenuWnd) {
+                c.hShown = (HMENU)SendMessageA(hMenuWnd, MN_GETHMENU, 0, 0);
+                GetWindowRect(hMenuWnd, &c.rShown);
+                for (int k = 0; k < nKeys; k++)
+                    PostKey(hMenuWnd, vkArrow);
+                PostEnter(hMenuWnd);
+                PostKey(hMenuWnd, VK_ESCAPE);
+            },
+            3000);
         MSG m;
         while (PeekMessageA(&m, hWnd, msgCommand, msgCommand, PM_REMOVE)) {
             c.commands.push_back(m.wParam);
@@ -163,8 +166,8 @@ inline POINT PopupPointAwayFromCursor()
 inline Chosen ChooseFromPopup(HWND hWnd, HMENU hMenu, UINT uPos)
 {
     POINT p = PopupPointAwayFromCursor();
-    return ChooseWithKeys(hWnd, [&] { TrackPopupMenu(hMenu, 0, p.x, p.y, 0, hWnd, NULL); }, VK_DOWN,
-                          DownsTo(hMenu, uPos));
+    return ChooseWithKeys(
+        hWnd, [&] { TrackPopupMenu(hMenu, 0, p.x, p.y, 0, hWnd, NULL); }, VK_DOWN, DownsTo(hMenu, uPos));
 }
 
 inline void ExpectLabBox(const MessageBoxSeen &box, HWND hOwner, const std::string &cText)

@@ -4,7 +4,10 @@ namespace {
 
 const COLORREF crRed = RGB(255, 0, 0), crGreen = RGB(0, 255, 0);
 
-bool Checked(HMENU hMenu, UINT uPos) { return (ItemState(hMenu, uPos) & MF_CHECKED) != 0; }
+bool Checked(HMENU hMenu, UINT uPos)
+{
+    return (ItemState(hMenu, uPos) & MF_CHECKED) != 0;
+}
 
 void ExpectRadioOn(HMENU hMaster, UINT uOn)
 {
@@ -87,17 +90,20 @@ struct Toggle {
 TEST_F(Lab3Window, EachToggleAndItsWayBack)
 {
     const Toggle toggles[] = {
-        {"321 grays 311", CM_MASTER_GRAY, [&](bool bOn) {
+        {"321 grays 311", CM_MASTER_GRAY,
+         [&](bool bOn) {
              EXPECT_EQ((ItemState(hSlave, POS_SLAVE_GRAY) & MF_GRAYED) != 0, bOn);
              EXPECT_EQ(ItemText(hMaster, 0), bOn ? "Разрешить" : "Запретить");
              EXPECT_EQ(GetMenuItemID(hMaster, 0), (UINT)CM_MASTER_GRAY);
              EXPECT_EQ(ItemText(hSlave, POS_SLAVE_GRAY), "Запрещаемый");
          }},
-        {"322 checks 312 and itself", CM_MASTER_CHECK, [&](bool bOn) {
+        {"322 checks 312 and itself", CM_MASTER_CHECK,
+         [&](bool bOn) {
              EXPECT_EQ(Checked(hSlave, POS_SLAVE_CHECK), bOn);
              EXPECT_EQ(Checked(hMaster, POS_SLAVE_CHECK), bOn);
          }},
-        {"323 disables 313 and checks itself", CM_MASTER_DISABLE, [&](bool bOn) {
+        {"323 disables 313 and checks itself", CM_MASTER_DISABLE,
+         [&](bool bOn) {
              UINT uState = ItemState(hSlave, POS_SLAVE_DISABLE);
              EXPECT_EQ((uState & MF_DISABLED) != 0, bOn);
              EXPECT_FALSE(uState & MF_GRAYED) << "disabled, never grayed";
@@ -124,7 +130,7 @@ TEST_F(Lab3Window, DefaultItemSetAndResetAtTheSamePlace)
     EXPECT_EQ(GetMenuDefaultItem(hSlave, TRUE, 0), (UINT)POS_SLAVE_DEFAULT);
     EXPECT_TRUE(ItemInfo(hSlave, POS_SLAVE_DEFAULT, MIIM_STATE).fState & MFS_DEFAULT);
     ExpectRadioOn(hMaster, POS_MASTER_DEFAULT);
-    Command(CM_MASTER_DEFAULT);  // again: no visible change
+    Command(CM_MASTER_DEFAULT); // again: no visible change
     EXPECT_EQ(GetMenuDefaultItem(hSlave, TRUE, 0), (UINT)POS_SLAVE_DEFAULT);
     ExpectRadioOn(hMaster, POS_MASTER_DEFAULT);
 
@@ -149,8 +155,8 @@ int StandardSystemItems()
     wc.hInstance = GetModuleHandleA(NULL);
     wc.lpszClassName = "MenuLabPlainFrame";
     RegisterClassA(&wc);
-    HWND h = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0,
-                             100, 100, NULL, NULL, wc.hInstance, NULL);
+    HWND h = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 100,
+                             100, NULL, NULL, wc.hInstance, NULL);
     int n = GetMenuItemCount(GetSystemMenu(h, FALSE));
     DestroyWindow(h);
     return n;
@@ -169,7 +175,7 @@ TEST_F(Lab3Window, AddThreeRemoveOneAddOne)
         Command(id);
 
     EXPECT_EQ(ItemTexts(hAdded), (std::vector<std::string>{"Удалить", "Добавить", "", "Новый пункт меню №1",
-                                                            "Новый пункт меню №2", "Новый пункт меню №3"}));
+                                                           "Новый пункт меню №2", "Новый пункт меню №3"}));
     for (int k = POS_ADDED_FIRST; k < GetMenuItemCount(hAdded); k++)
         EXPECT_EQ(GetMenuItemID(hAdded, k), (UINT)CM_ADDED_ITEM) << k;
     EXPECT_FALSE(ItemState(hAdded, 0) & MF_GRAYED);

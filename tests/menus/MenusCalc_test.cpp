@@ -11,7 +11,7 @@ TEST(ContextMenuPointOf, BothWordsUnsigned)
         LONG x, y;
     } cases[] = {
         {MAKELPARAM(10, 20), 10, 20},
-        {(LPARAM)0xFFFFFFFF, 65535, 65535},  // the keyboard's request
+        {(LPARAM)0xFFFFFFFF, 65535, 65535}, // the keyboard's request
         {MAKELPARAM(0x8001, 3), 0x8001, 3},
         {0, 0, 0},
     };

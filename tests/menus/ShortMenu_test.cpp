@@ -29,8 +29,8 @@ LONG AwayFromCursor(LONG x)
 // Sends WM_CONTEXTMENU for a point and chooses item nItem of the menu that opens with the keyboard.
 Chosen ContextChoose(HWND hWnd, LPARAM lParam, int nItem, LRESULT *plrResult)
 {
-    return ChooseWithKeys(hWnd, [&] { *plrResult = SendMessageA(hWnd, WM_CONTEXTMENU, (WPARAM)hWnd, lParam); },
-                          VK_DOWN, nItem + 1);
+    return ChooseWithKeys(
+        hWnd, [&] { *plrResult = SendMessageA(hWnd, WM_CONTEXTMENU, (WPARAM)hWnd, lParam); }, VK_DOWN, nItem + 1);
 }
 
 TEST_F(Lab3Window, ContextMenuInTheWindowAndOnTheCaption)
@@ -112,8 +112,8 @@ TEST_F(Lab3Window, SystemMenuSeparatorIsAnItem999)
 // Opens the window's system menu as Alt+Space does and chooses, counting from the bottom, item nFromEnd.
 Chosen SystemMenuChoose(HWND hWnd, int nFromEnd)
 {
-    return ChooseWithKeys(hWnd, [&] { SendMessageA(hWnd, WM_SYSCOMMAND, SC_KEYMENU, VK_SPACE); }, VK_UP,
-                          nFromEnd, WM_SYSCOMMAND);
+    return ChooseWithKeys(
+        hWnd, [&] { SendMessageA(hWnd, WM_SYSCOMMAND, SC_KEYMENU, VK_SPACE); }, VK_UP, nFromEnd, WM_SYSCOMMAND);
 }
 
 TEST_F(Lab3Window, AddedSystemItemsShowTheirBoxThenDefaultHandling)

@@ -53,11 +53,13 @@ struct PushCall {
     {
         // never leave a box behind that holds the thread
         if (!PumpUntil([&] { return Done(); }, 0))
-            PumpUntil([&] {
-                if (HWND hBox = Box())
-                    CloseMessageBox(hBox);
-                return Done();
-            }, 5000);
+            PumpUntil(
+                [&] {
+                    if (HWND hBox = Box())
+                        CloseMessageBox(hBox);
+                    return Done();
+                },
+                5000);
         WaitForSingleObject(hThread, 5000);
         CloseHandle(hThread);
     }
@@ -109,8 +111,8 @@ TEST_F(BasketOperations, PushesFillTheBasketInOrderUpToFiftyWithoutWarning)
 
 struct PushCase {
     const char *name;
-    std::vector<int> slots;     // the first slots; the rest are empty
-    int nExpected;              // PUSHBALL's result, and so the slot that takes the ball + 1
+    std::vector<int> slots; // the first slots; the rest are empty
+    int nExpected;          // PUSHBALL's result, and so the slot that takes the ball + 1
 };
 
 void PrintTo(const PushCase &c, std::ostream *os)
@@ -138,12 +140,13 @@ TEST_P(PushInto, FirstEmptySlot)
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(Baskets, PushInto, testing::Values(
-    PushCase{"GapAfterFiveBalls", {1, 2, 3, 1, 2, 0, 3, 3, 1}, 6},
-    PushCase{"OutOfRangeValuesAreOccupied", {7, 4, 100, 7, 4, 100, 7, 4, 100, 7}, 11},
-    PushCase{"NegativeValueIsEmpty", {-1, 2, 3}, 1},
-    PushCase{"LastSlotFree", std::vector<int>(kSlots - 1, kRed), kSlots}),
-    [](const testing::TestParamInfo<PushCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Baskets, PushInto,
+                         testing::Values(PushCase{"GapAfterFiveBalls", {1, 2, 3, 1, 2, 0, 3, 3, 1}, 6},
+                                         PushCase{
+                                             "OutOfRangeValuesAreOccupied", {7, 4, 100, 7, 4, 100, 7, 4, 100, 7}, 11},
+                                         PushCase{"NegativeValueIsEmpty", {-1, 2, 3}, 1},
+                                         PushCase{"LastSlotFree", std::vector<int>(kSlots - 1, kRed), kSlots}),
+                         [](const testing::TestParamInfo<PushCase> &info) { return std::string(info.param.name); });
 
 struct CountCase {
     const char *name;
@@ -161,9 +164,18 @@ std::vector<int> Balls(int nW, int nR, int nB)
     // interleaved, so that no count can come from a position
     std::vector<int> v;
     while (nW || nR || nB) {
-        if (nB) { v.push_back(kBlue); --nB; }
-        if (nW) { v.push_back(kWhite); --nW; }
-        if (nR) { v.push_back(kRed); --nR; }
+        if (nB) {
+            v.push_back(kBlue);
+            --nB;
+        }
+        if (nW) {
+            v.push_back(kWhite);
+            --nW;
+        }
+        if (nR) {
+            v.push_back(kRed);
+            --nR;
+        }
     }
     return v;
 }
@@ -189,20 +201,22 @@ TEST_P(CountOf, PackedCounts)
     EXPECT_EQ(std::memcmp(nBefore, basket.BALLS, sizeof nBefore), 0) << "COUNTBALL changed the basket";
 }
 
-INSTANTIATE_TEST_SUITE_P(Baskets, CountOf, testing::Values(
-    CountCase{"FiftyWhite", std::vector<int>(kSlots, kWhite), 50},
-    CountCase{"FiftyRed", std::vector<int>(kSlots, kRed), 5000},
-    CountCase{"FiftyBlue", std::vector<int>(kSlots, kBlue), 500000},
-    CountCase{"TwelveTwentyEighteen", Balls(12, 20, 18), 182012},
-    CountCase{"WholeArrayNotOnlyThePrefix", LastSlotOnly(kBlue), 10000},
-    CountCase{"ValuesOutsideTheColoursCountNowhere", {4, 1, -1, 7, 2, 100, -3, 3, 0, 5, 3}, Pack(1, 1, 2)},
-    CountCase{"NothingButOutOfRangeValues", std::vector<int>(kSlots, 4), 0}),
-    [](const testing::TestParamInfo<CountCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Baskets, CountOf,
+                         testing::Values(CountCase{"FiftyWhite", std::vector<int>(kSlots, kWhite), 50},
+                                         CountCase{"FiftyRed", std::vector<int>(kSlots, kRed), 5000},
+                                         CountCase{"FiftyBlue", std::vector<int>(kSlots, kBlue), 500000},
+                                         CountCase{"TwelveTwentyEighteen", Balls(12, 20, 18), 182012},
+                                         CountCase{"WholeArrayNotOnlyThePrefix", LastSlotOnly(kBlue), 10000},
+                                         CountCase{"ValuesOutsideTheColoursCountNowhere",
+                                                   {4, 1, -1, 7, 2, 100, -3, 3, 0, 5, 3},
+                                                   Pack(1, 1, 2)},
+                                         CountCase{"NothingButOutOfRangeValues", std::vector<int>(kSlots, 4), 0}),
+                         [](const testing::TestParamInfo<CountCase> &info) { return std::string(info.param.name); });
 
 struct ColourCase {
     const char *name;
-    int nPrefix;        // occupied slots from slot 0 (value 7: never a colour, so every write shows)
-    int nStray;         // a ball after the first gap, -1 for none
+    int nPrefix; // occupied slots from slot 0 (value 7: never a colour, so every write shows)
+    int nStray;  // a ball after the first gap, -1 for none
 };
 
 void PrintTo(const ColourCase &c, std::ostream *os)
@@ -242,11 +256,10 @@ TEST_P(ColourChoice, TargetIsAnySlotOfTheOccupiedPrefix)
     EXPECT_EQ(colours, (std::set<int>{kWhite, kRed, kBlue}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Baskets, ColourChoice, testing::Values(
-    ColourCase{"OneBall", 1, -1},
-    ColourCase{"TenBallsAndAStrayOne", 10, 20},
-    ColourCase{"FullBasket", kSlots, -1}),
-    [](const testing::TestParamInfo<ColourCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Baskets, ColourChoice,
+                         testing::Values(ColourCase{"OneBall", 1, -1}, ColourCase{"TenBallsAndAStrayOne", 10, 20},
+                                         ColourCase{"FullBasket", kSlots, -1}),
+                         [](const testing::TestParamInfo<ColourCase> &info) { return std::string(info.param.name); });
 
 // ---- the full basket ----
 
@@ -268,8 +281,8 @@ protected:
     void SetUp() override
     {
         BasketOperations::SetUp();
-        hOwner = CreateWindowExA(0, "STATIC", "Quorrel owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                                 40, 40, 300, 200, NULL, NULL, GetModuleHandleA(NULL), NULL);
+        hOwner = CreateWindowExA(0, "STATIC", "Quorrel owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 200, NULL,
+                                 NULL, GetModuleHandleA(NULL), NULL);
         ASSERT_NE(hOwner, (HWND)NULL);
     }
 
@@ -327,11 +340,11 @@ TEST_P(FullBasket, WarnsWhileFullThenEmptiesAndReturnsZero)
     EXPECT_EQ(lib.PUSHBALL(hGiven, basket.BALLS), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Baskets, FullBasket, testing::Values(
-    FullCase{"FiftyWhite", std::vector<int>(kSlots, kWhite), true},
-    FullCase{"TwelveTwentyEighteen", Balls(12, 20, 18), true},
-    FullCase{"OutOfRangeValuesFillItToo", std::vector<int>(kSlots, 4), true},
-    FullCase{"NoOwner", std::vector<int>(kSlots, kBlue), false}),
-    [](const testing::TestParamInfo<FullCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Baskets, FullBasket,
+                         testing::Values(FullCase{"FiftyWhite", std::vector<int>(kSlots, kWhite), true},
+                                         FullCase{"TwelveTwentyEighteen", Balls(12, 20, 18), true},
+                                         FullCase{"OutOfRangeValuesFillItToo", std::vector<int>(kSlots, 4), true},
+                                         FullCase{"NoOwner", std::vector<int>(kSlots, kBlue), false}),
+                         [](const testing::TestParamInfo<FullCase> &info) { return std::string(info.param.name); });
 
 } // namespace

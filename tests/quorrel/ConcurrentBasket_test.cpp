@@ -45,10 +45,7 @@ public:
         return address >= (ULONG_PTR)pGuard && address < (ULONG_PTR)pGuard + dwPage;
     }
 
-    long SlotOf(ULONG_PTR address) const
-    {
-        return (long)((LONG_PTR)address - (LONG_PTR)BALLS) / (long)sizeof(int);
-    }
+    long SlotOf(ULONG_PTR address) const { return (long)((LONG_PTR)address - (LONG_PTR)BALLS) / (long)sizeof(int); }
 
     static PageGuardedBasket *&Current()
     {
@@ -103,7 +100,7 @@ struct Stress {
     volatile LONG nBadResults = 0;
     volatile LONG nBadSlots = 0;
     volatile LONG nPushes = 0, nColours = 0, nCounts = 0, nScans = 0, nEmptied = 0;
-    volatile LONG nFoundEmptied = 0;    // emptyings after which the slots were found mostly empty
+    volatile LONG nFoundEmptied = 0; // emptyings after which the slots were found mostly empty
     std::vector<DWORD> pushers;
 };
 
@@ -188,20 +185,22 @@ DWORD WINAPI ScanThread(LPVOID lpParameter)
 DWORD WINAPI DismissThread(LPVOID lpParameter)
 {
     Stress *s = static_cast<Stress *>(lpParameter);
-    std::set<HWND> handled;     // a box stays visible for a moment after it was told to close
+    std::set<HWND> handled; // a box stays visible for a moment after it was told to close
     while (!s->bPushersEnded) {
-        WaitUntil([&] {
-            for (DWORD id : s->pushers)
-                for (HWND hBox : ThreadDialogs(id)) {
-                    if (!handled.insert(hBox).second)
-                        continue;
-                    MessageBoxSeen seen = ReadMessageBox(hBox);
-                    if (seen.text != kFullText)
-                        Bad(&s->nBadResults);
-                    CloseMessageBox(hBox);
-                }
-            return s->bPushersEnded != 0;
-        }, 200);
+        WaitUntil(
+            [&] {
+                for (DWORD id : s->pushers)
+                    for (HWND hBox : ThreadDialogs(id)) {
+                        if (!handled.insert(hBox).second)
+                            continue;
+                        MessageBoxSeen seen = ReadMessageBox(hBox);
+                        if (seen.text != kFullText)
+                            Bad(&s->nBadResults);
+                        CloseMessageBox(hBox);
+                    }
+                return s->bPushersEnded != 0;
+            },
+            200);
     }
     return 0;
 }
@@ -272,10 +271,11 @@ TEST_P(ConcurrentStress, NoSlotOutsideTheBasketAndOnlyColoursInside)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, ConcurrentStress,
-    testing::Values(PageGuardedBasket::kGuardAfter, PageGuardedBasket::kGuardBefore),
-    [](const testing::TestParamInfo<PageGuardedBasket::Side> &info) {
-        return std::string(info.param == PageGuardedBasket::kGuardAfter ? "GuardPageAfter" : "GuardPageBefore");
-    });
+                         testing::Values(PageGuardedBasket::kGuardAfter, PageGuardedBasket::kGuardBefore),
+                         [](const testing::TestParamInfo<PageGuardedBasket::Side> &info) {
+                             return std::string(info.param == PageGuardedBasket::kGuardAfter ? "GuardPageAfter"
+                                                                                             : "GuardPageBefore");
+                         });
 
 // Every operation alone on full and empty baskets, on both sides of the guard.
 TEST_F(ConcurrentBasket, SingleCallsStayInsideTheBasket)
@@ -298,7 +298,7 @@ TEST_F(ConcurrentBasket, SingleCallsStayInsideTheBasket)
 
 // ---- pushes that race for the same slot ----
 
-const int kRaceBalls = 48;          // pushes of a round, shared among the racers
+const int kRaceBalls = 48; // pushes of a round, shared among the racers
 const int kMaxRacers = 4;
 
 // Pushing threads that stay alive across rounds. A round is announced with a start time a
@@ -309,10 +309,10 @@ struct PushRace {
     QuorrelLib *lib;
     int *BALLS;
     int nRacers, nEach;
-    volatile LONG nRound = 0;       // the round to run; -1 ends the threads
-    volatile LONGLONG llStart = 0;  // performance counter at which the round starts
-    volatile LONG nDone = 0;        // racers done with the current round
-    HANDLE hDone;                   // set by the last of them
+    volatile LONG nRound = 0;      // the round to run; -1 ends the threads
+    volatile LONGLONG llStart = 0; // performance counter at which the round starts
+    volatile LONG nDone = 0;       // racers done with the current round
+    HANDLE hDone;                  // set by the last of them
     int nResults[kMaxRacers][kRaceBalls];
 };
 
@@ -363,13 +363,14 @@ TEST_F(ConcurrentBasket, SimultaneousPushesLoseNoBall)
     race.lib = &lib;
     race.BALLS = basket.BALLS;
     // no more racers than cores: a racer without a core would set off late and meet no one
-    race.nRacers = si.dwNumberOfProcessors < 2 ? 2 : si.dwNumberOfProcessors > kMaxRacers ? kMaxRacers
-                                                                                         : (int)si.dwNumberOfProcessors;
+    race.nRacers = si.dwNumberOfProcessors < 2            ? 2
+                   : si.dwNumberOfProcessors > kMaxRacers ? kMaxRacers
+                                                          : (int)si.dwNumberOfProcessors;
     race.nEach = kRaceBalls / race.nRacers;
     race.hDone = CreateEventA(NULL, FALSE, FALSE, NULL);
     LARGE_INTEGER liFrequency;
     QueryPerformanceFrequency(&liFrequency);
-    const LONGLONG llLead = liFrequency.QuadPart / 2000;     // half a millisecond
+    const LONGLONG llLead = liFrequency.QuadPart / 2000; // half a millisecond
     Racer racers[kMaxRacers];
     HANDLE threads[kMaxRacers];
     for (int t = 0; t < race.nRacers; ++t) {

@@ -86,8 +86,7 @@ protected:
 TEST_F(LibraryModule, LoadedByNameFromBesideTheTestProgram)
 {
     EXPECT_EQ(FolderOf(ModulePath(lib.hLib)), FolderOf(ModulePath(NULL)));
-    EXPECT_EQ(Lower(ModulePath(lib.hLib).substr(ModulePath(lib.hLib).find_last_of("\\/") + 1)),
-              "quorrel.dll");
+    EXPECT_EQ(Lower(ModulePath(lib.hLib).substr(ModulePath(lib.hLib).find_last_of("\\/") + 1)), "quorrel.dll");
 }
 
 TEST_F(LibraryModule, ExportsExactlyTheThreeOperationsByNameAndOrdinal)
@@ -95,7 +94,8 @@ TEST_F(LibraryModule, ExportsExactlyTheThreeOperationsByNameAndOrdinal)
     const BYTE *pBase = reinterpret_cast<const BYTE *>(lib.hLib);
     const IMAGE_DATA_DIRECTORY &dir = NtHeaders(lib.hLib)->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
     ASSERT_NE(dir.VirtualAddress, 0u);
-    const IMAGE_EXPORT_DIRECTORY *pExports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY *>(pBase + dir.VirtualAddress);
+    const IMAGE_EXPORT_DIRECTORY *pExports =
+        reinterpret_cast<const IMAGE_EXPORT_DIRECTORY *>(pBase + dir.VirtualAddress);
     EXPECT_STREQ(reinterpret_cast<const char *>(pBase + pExports->Name), kLibraryName);
     EXPECT_EQ(pExports->Base, 1u);
     EXPECT_EQ(pExports->NumberOfFunctions, 3u);
@@ -153,7 +153,8 @@ TEST_F(LibraryModule, ImportsOnlySystemLibraries)
     const IMAGE_DATA_DIRECTORY &dir = NtHeaders(lib.hLib)->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
     ASSERT_NE(dir.VirtualAddress, 0u);
     std::set<std::string> imported;
-    for (const IMAGE_IMPORT_DESCRIPTOR *p = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR *>(pBase + dir.VirtualAddress);
+    for (const IMAGE_IMPORT_DESCRIPTOR *p =
+             reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR *>(pBase + dir.VirtualAddress);
          p->Name; ++p)
         imported.insert(Lower(reinterpret_cast<const char *>(pBase + p->Name)));
     const std::set<std::string> kSystem = {"kernel32.dll", "user32.dll", "msvcrt.dll"};
@@ -241,7 +242,7 @@ TEST_F(LibraryModule, LoadAndThreadStartSeedFromTheTimeInSeconds)
         Draws afterReload = DrawOnFullBasket(lib);
         if (time(NULL) != tStart) {
             lib.Free();
-            continue;   // a second boundary fell inside: the seeds legitimately differ
+            continue; // a second boundary fell inside: the seeds legitimately differ
         }
         ASSERT_EQ(first.size(), 20u);
         EXPECT_NE(more, first) << "the generator does not advance";

@@ -6,9 +6,9 @@
 #include <string>
 #include <gtest/gtest.h>
 
-typedef int (WINAPI *PushBallProc)(HWND hWnd, int *BALLS);
-typedef int (WINAPI *ColorBallProc)(int *BALLS);
-typedef int (WINAPI *CountBallProc)(int *BALLS);
+typedef int(WINAPI *PushBallProc)(HWND hWnd, int *BALLS);
+typedef int(WINAPI *ColorBallProc)(int *BALLS);
+typedef int(WINAPI *CountBallProc)(int *BALLS);
 
 // What the library promises, written out here rather than taken from its source.
 const int kSlots = 50;

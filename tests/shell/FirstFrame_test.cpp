@@ -15,7 +15,7 @@ namespace {
 const int nSize = GENERAL_WINDOW_SIZE;
 
 struct Frame {
-    std::vector<DWORD> vPixels = std::vector<DWORD>(nSize * nSize);  // 0x00RRGGBB, top row first
+    std::vector<DWORD> vPixels = std::vector<DWORD>(nSize * nSize); // 0x00RRGGBB, top row first
     DWORD At(int x, int y) const { return vPixels[y * nSize + x]; }
 };
 

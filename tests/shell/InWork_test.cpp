@@ -10,9 +10,9 @@ using MainWindow = MainWindowTest;
 TEST_F(MainWindow, TitleIsTheExactWindows1251Bytes)
 {
     // "Лабораторные работы 2005 - ПО" spelled out in Windows-1251, independent of the compiler's charset
-    const unsigned char cExpected[] = {
-        0xCB, 0xE0, 0xE1, 0xEE, 0xF0, 0xE0, 0xF2, 0xEE, 0xF0, 0xED, 0xFB, 0xE5, 0x20,
-        0xF0, 0xE0, 0xE1, 0xEE, 0xF2, 0xFB, 0x20, 0x32, 0x30, 0x30, 0x35, 0x20, 0x2D, 0x20, 0xCF, 0xCE};
+    const unsigned char cExpected[] = {0xCB, 0xE0, 0xE1, 0xEE, 0xF0, 0xE0, 0xF2, 0xEE, 0xF0, 0xED,
+                                       0xFB, 0xE5, 0x20, 0xF0, 0xE0, 0xE1, 0xEE, 0xF2, 0xFB, 0x20,
+                                       0x32, 0x30, 0x30, 0x35, 0x20, 0x2D, 0x20, 0xCF, 0xCE};
     std::string cTitle = WindowText(hWnd);
     ASSERT_EQ(cTitle.size(), sizeof cExpected);
     EXPECT_EQ(0, memcmp(cTitle.data(), cExpected, sizeof cExpected));
@@ -126,12 +126,14 @@ TEST_F(MainWindow, ExitCommandDestroysAndPostsQuitZero)
     EXPECT_FALSE(IsWindow(hWnd));
     MSG m;
     bool bQuit = false;
-    WaitUntil([&] {
-        while (PeekMessageA(&m, NULL, 0, 0, PM_REMOVE))
-            if (m.message == WM_QUIT && m.wParam == 0)
-                bQuit = true;
-        return bQuit;
-    }, 2000);
+    WaitUntil(
+        [&] {
+            while (PeekMessageA(&m, NULL, 0, 0, PM_REMOVE))
+                if (m.message == WM_QUIT && m.wParam == 0)
+                    bQuit = true;
+            return bQuit;
+        },
+        2000);
     EXPECT_TRUE(bQuit);
 }
 

@@ -179,8 +179,8 @@ void CALLBACK DriveTimer(HWND, UINT, UINT_PTR idEvent, DWORD)
         }
 }
 
-bool RunDriven(const std::string &cClass, const std::function<void()> &open,
-               const std::function<void(HWND)> &drive, DWORD timeoutMs)
+bool RunDriven(const std::string &cClass, const std::function<void()> &open, const std::function<void(HWND)> &drive,
+               DWORD timeoutMs)
 {
     ModalDrive d;
     d.drive = drive;
@@ -250,7 +250,7 @@ namespace {
 struct BoxCollector {
     std::vector<MessageBoxSeen> *seen;
     std::vector<HWND> handled;
-    DWORD dwLast = 0;   // when the last box came
+    DWORD dwLast = 0; // when the last box came
 };
 std::map<UINT_PTR, BoxCollector *> &Collectors()
 {
@@ -290,11 +290,13 @@ std::vector<MessageBoxSeen> CollectMessageBoxes(const std::function<void()> &ope
     open();
     // boxes posted for later show up while we keep pumping
     DWORD dwOpened = GetTickCount();
-    PumpUntil([&] {
-        DWORD dwNow = GetTickCount();
-        DWORD dwQuiet = dwNow - (c.dwLast > dwOpened ? c.dwLast : dwOpened);
-        return dwQuiet >= quietMs || dwNow - start >= timeoutMs;
-    }, timeoutMs);
+    PumpUntil(
+        [&] {
+            DWORD dwNow = GetTickCount();
+            DWORD dwQuiet = dwNow - (c.dwLast > dwOpened ? c.dwLast : dwOpened);
+            return dwQuiet >= quietMs || dwNow - start >= timeoutMs;
+        },
+        timeoutMs);
     KillTimer(NULL, idTimer);
     Collectors().erase(idTimer);
     return seen;

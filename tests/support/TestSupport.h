@@ -10,7 +10,7 @@
 
 // Printed by the test main when every test passed, with the token the verdict script gave
 // it in this environment variable (scripts/gtest-verdict).
-#define VANTOREL_TESTS_PASSED "vantorel: all tests passed"
+#define VANTOREL_TESTS_PASSED     "vantorel: all tests passed"
 #define VANTOREL_VERDICT_VARIABLE "VANTOREL_VERDICT_TOKEN"
 
 // Pumps this thread's messages (through the global Msg, as the program's loop does)
@@ -53,18 +53,16 @@ std::vector<HWND> ThreadDialogs(DWORD threadId, HWND hOwner = NULL);
 // no dialog appears, the test fails and the dialog is cancelled. Nested calls work: a
 // drive() that presses a button opening a message box can RunModal again for that box.
 // Returns true when a dialog was seen and driven.
-bool RunModal(const std::function<void()> &open, const std::function<void(HWND)> &drive,
-              DWORD timeoutMs = 10000);
+bool RunModal(const std::function<void()> &open, const std::function<void(HWND)> &drive, DWORD timeoutMs = 10000);
 // Same, for a popup menu's loop (TrackPopupMenu): drive gets the menu's window ("#32768").
-bool RunMenu(const std::function<void()> &open, const std::function<void(HWND)> &drive,
-             DWORD timeoutMs = 10000);
+bool RunMenu(const std::function<void()> &open, const std::function<void(HWND)> &drive, DWORD timeoutMs = 10000);
 
 // A message box as the user sees it.
 struct MessageBoxSeen {
     std::string text;
     std::string caption;
     HWND hOwner = NULL;
-    HICON hIcon = NULL;          // the icon it shows, NULL for none
+    HICON hIcon = NULL; // the icon it shows, NULL for none
     std::vector<std::string> buttons;
 };
 MessageBoxSeen ReadMessageBox(HWND hBox);
@@ -75,8 +73,8 @@ HICON SystemIcon(LPCSTR idIcon);
 
 // Runs open() and collects every message box it shows (each is read, then closed with OK),
 // then goes on collecting until none has come for quietMs, or timeoutMs after the start.
-std::vector<MessageBoxSeen> CollectMessageBoxes(const std::function<void()> &open,
-                                                DWORD quietMs = 300, DWORD timeoutMs = 10000);
+std::vector<MessageBoxSeen> CollectMessageBoxes(const std::function<void()> &open, DWORD quietMs = 300,
+                                                DWORD timeoutMs = 10000);
 
 // A pixel of a window's client area as the screen shows it.
 COLORREF ClientPixel(HWND hWnd, int x, int y);

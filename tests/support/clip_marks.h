@@ -10,34 +10,33 @@
 #include <windows.h>
 #include <stdlib.h>
 
-#define CLIP_COUNT              6
-#define CLIP_FRAME_WIDTH        120
-#define CLIP_FRAME_HEIGHT       90
-#define CLIP_FRAME_COUNT        32
-#define CLIP_FRAMES_PER_SECOND  10
-#define CLIP_BAR_HEIGHT         6
-#define CLIP_MARK_TOP           80
-#define CLIP_MARK_HEIGHT        10
-#define CLIP_MARK_CELLS         8
-#define CLIP_MARK_CELL_WIDTH    15
+#define CLIP_COUNT             6
+#define CLIP_FRAME_WIDTH       120
+#define CLIP_FRAME_HEIGHT      90
+#define CLIP_FRAME_COUNT       32
+#define CLIP_FRAMES_PER_SECOND 10
+#define CLIP_BAR_HEIGHT        6
+#define CLIP_MARK_TOP          80
+#define CLIP_MARK_HEIGHT       10
+#define CLIP_MARK_CELLS        8
+#define CLIP_MARK_CELL_WIDTH   15
 // Per channel; the screen may not give back the exact palette colour.
-#define CLIP_COLOUR_TOLERANCE   40
+#define CLIP_COLOUR_TOLERANCE  40
 
 // Bar colour of clip nClip (1..CLIP_COUNT).
 inline COLORREF ClipBarColour(int nClip)
 {
-    static const COLORREF cColours[CLIP_COUNT] = {
-        RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255),
-        RGB(255, 255, 0), RGB(255, 0, 255), RGB(0, 255, 255)};
+    static const COLORREF cColours[CLIP_COUNT] = {RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(0, 0, 255),
+                                                  RGB(255, 255, 0), RGB(255, 0, 255), RGB(0, 255, 255)};
     return nClip >= 1 && nClip <= CLIP_COUNT ? cColours[nClip - 1] : CLR_INVALID;
 }
 
 inline bool ClipColourNear(COLORREF cSeen, COLORREF cWanted)
 {
-    return cSeen != CLR_INVALID && cWanted != CLR_INVALID
-        && abs((int)GetRValue(cSeen) - (int)GetRValue(cWanted)) <= CLIP_COLOUR_TOLERANCE
-        && abs((int)GetGValue(cSeen) - (int)GetGValue(cWanted)) <= CLIP_COLOUR_TOLERANCE
-        && abs((int)GetBValue(cSeen) - (int)GetBValue(cWanted)) <= CLIP_COLOUR_TOLERANCE;
+    return cSeen != CLR_INVALID && cWanted != CLR_INVALID &&
+           abs((int)GetRValue(cSeen) - (int)GetRValue(cWanted)) <= CLIP_COLOUR_TOLERANCE &&
+           abs((int)GetGValue(cSeen) - (int)GetGValue(cWanted)) <= CLIP_COLOUR_TOLERANCE &&
+           abs((int)GetBValue(cSeen) - (int)GetBValue(cWanted)) <= CLIP_COLOUR_TOLERANCE;
 }
 
 // Clip whose bar colour cSeen is, or 0.
@@ -72,9 +71,8 @@ inline int DecodeClipNumber(HDC hdc, int x0, int y0)
 {
     int y = y0 + CLIP_BAR_HEIGHT / 2;
     int nClip = ClipOfColour(GetPixel(hdc, x0 + CLIP_FRAME_WIDTH / 2, y));
-    if (nClip == 0
-        || ClipOfColour(GetPixel(hdc, x0 + 1, y)) != nClip
-        || ClipOfColour(GetPixel(hdc, x0 + CLIP_FRAME_WIDTH - 2, y)) != nClip)
+    if (nClip == 0 || ClipOfColour(GetPixel(hdc, x0 + 1, y)) != nClip ||
+        ClipOfColour(GetPixel(hdc, x0 + CLIP_FRAME_WIDTH - 2, y)) != nClip)
         return 0;
     return nClip;
 }

@@ -47,7 +47,12 @@ protected:
     }
     bool WatchUntil(const std::function<bool()> &cond, DWORD dwMs)
     {
-        return PumpUntil([&] { Sample(); return cond(); }, dwMs);
+        return PumpUntil(
+            [&] {
+                Sample();
+                return cond();
+            },
+            dwMs);
     }
     // watches for dwMs and says whether the frame changed meanwhile
     bool ChangesWithin(DWORD dwMs)
@@ -244,7 +249,8 @@ TEST_F(AnimatePanelClipless, NothingReportedControlEmptyTheRestWorks)
 
         RowsSet(hWnd, 0, 5, 3, c.nDelay);
         std::vector<MessageBoxSeen> boxes = CollectMessageBoxes([&] { ClipStart(c.k); }, 300, 2000);
-        EXPECT_TRUE(boxes.empty()) << boxes.size() << " message boxes, the first: " << (boxes.empty() ? "" : boxes[0].text);
+        EXPECT_TRUE(boxes.empty()) << boxes.size()
+                                   << " message boxes, the first: " << (boxes.empty() ? "" : boxes[0].text);
         EXPECT_EQ(FrameShown(hWnd).nClip, 0) << "a frame on show";
         EXPECT_TRUE(ControlBlank()) << "the old clip is still on show";
         if (c.nDelay) {

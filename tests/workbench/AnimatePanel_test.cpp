@@ -6,7 +6,6 @@ namespace {
 
 class AnimatePanel : public MainWindowTest {
 protected:
-
     RECT ChildRect(HWND h)
     {
         RECT r;
@@ -41,14 +40,16 @@ TEST_F(AnimatePanel, FourRowsOfLabelEditAndUpDown)
         EXPECT_EQ(ClassOf(hLabel), "Static");
         EXPECT_EQ(WindowText(hLabel), cCaptions[q]);
         EXPECT_EQ(GetDlgCtrlID(hLabel), 0);
-        EXPECT_EQ(GetWindowLongA(hLabel, GWL_STYLE) & (WS_CHILD | WS_VISIBLE | SS_TYPEMASK), WS_CHILD | WS_VISIBLE | SS_RIGHT);
+        EXPECT_EQ(GetWindowLongA(hLabel, GWL_STYLE) & (WS_CHILD | WS_VISIBLE | SS_TYPEMASK),
+                  WS_CHILD | WS_VISIBLE | SS_RIGHT);
         EXPECT_EQ(RectText(ChildRect(hLabel)), RectText({0, 18 * q, 170, 18 * q + 18}));
 
         EXPECT_EQ(ClassOf(hEdit), "Edit");
         EXPECT_EQ(WindowText(hEdit), "0");
         EXPECT_EQ(GetDlgCtrlID(hEdit), 0);
         LONG lEdit = GetWindowLongA(hEdit, GWL_STYLE);
-        EXPECT_EQ(lEdit & (WS_CHILD | WS_VISIBLE | ES_NUMBER | ES_READONLY), WS_CHILD | WS_VISIBLE | ES_NUMBER | ES_READONLY);
+        EXPECT_EQ(lEdit & (WS_CHILD | WS_VISIBLE | ES_NUMBER | ES_READONLY),
+                  WS_CHILD | WS_VISIBLE | ES_NUMBER | ES_READONLY);
         EXPECT_EQ(RectText(ChildRect(hEdit)), RectText({170, 18 * q, 270, 18 * q + 18})) << "the buddy keeps its width";
 
         EXPECT_EQ(ClassOf(hSpin), UPDOWN_CLASSA);
@@ -58,7 +59,8 @@ TEST_F(AnimatePanel, FourRowsOfLabelEditAndUpDown)
         EXPECT_EQ(lSpin & (WS_CHILD | WS_VISIBLE | UDS_WRAP | UDS_SETBUDDYINT | UDS_AUTOBUDDY),
                   WS_CHILD | WS_VISIBLE | UDS_WRAP | UDS_SETBUDDYINT | UDS_AUTOBUDDY);
         EXPECT_EQ(lSpin & (UDS_ARROWKEYS | UDS_ALIGNLEFT | UDS_ALIGNRIGHT | UDS_HORZ), 0);
-        EXPECT_EQ(RectText(ChildRect(hSpin)), RectText({270, 18 * q, 320, 18 * q + 18})) << "the up-down keeps its size";
+        EXPECT_EQ(RectText(ChildRect(hSpin)), RectText({270, 18 * q, 320, 18 * q + 18}))
+            << "the up-down keeps its size";
         EXPECT_EQ((HWND)SendMessageA(hSpin, UDM_GETBUDDY, 0, 0), hEdit);
         LRESULT lrRange = SendMessageA(hSpin, UDM_GETRANGE, 0, 0);
         EXPECT_EQ(LOWORD(lrRange), 100) << "upper";
@@ -84,7 +86,7 @@ TEST_F(AnimatePanel, ArrowsStepAndWrapAtTheEnds)
         bool bUp;
         int nExpected;
     } const cases[] = {
-        {0, 100, true, 0}, {1, 0, false, 100}, {2, 50, true, 51},
+        {0, 100, true, 0},  {1, 0, false, 100}, {2, 50, true, 51},
         {3, 50, false, 49}, {0, 99, true, 100}, {1, 1, false, 0},
     };
     for (const auto &c : cases) {

@@ -45,7 +45,8 @@ protected:
         FillRect(wanted.hdc, &rClient, hbr);
         DeleteObject(hbr);
         for (int q = 0; q < ICON_COUNT; q++)
-            ImageList_Draw(hPictures, q, wanted.hdc, rIcons[q].left, rIcons[q].top, q == iSelected ? ILD_SELECTED : ILD_NORMAL);
+            ImageList_Draw(hPictures, q, wanted.hdc, rIcons[q].left, rIcons[q].top,
+                           q == iSelected ? ILD_SELECTED : ILD_NORMAL);
         std::vector<RECT> rChildren;
         for (HWND h : ChildWindows(hWnd)) {
             RECT r;
@@ -72,9 +73,10 @@ protected:
     }
     void ExpectStrip(int iSelected, const char *cWhen)
     {
-        EXPECT_EQ(StripMismatches(iSelected), 0) << cWhen << ": the strip does not look as with "
-                                                 << (iSelected >= 0 && iSelected < ICON_COUNT ? "icon " + std::to_string(iSelected) : std::string("none"))
-                                                 << " highlighted";
+        EXPECT_EQ(StripMismatches(iSelected), 0)
+            << cWhen << ": the strip does not look as with "
+            << (iSelected >= 0 && iSelected < ICON_COUNT ? "icon " + std::to_string(iSelected) : std::string("none"))
+            << " highlighted";
     }
     void Dragged(int k, int xPress, int yPress, int xRelease, int yRelease)
     {
@@ -245,7 +247,8 @@ TEST_F(IconStripScreen, HoverShowsTheTitleCentredUnderTheIconWhereverItIs)
         TipSeen tip = TipOf(hWnd);
         EXPECT_EQ(tip.nTool, k) << cWhen;
         MapWindowPoints(hWnd, NULL, (POINT *)&rTool, 2);
-        EXPECT_NEAR((tip.rTip.left + tip.rTip.right) / 2.0, (rTool.left + rTool.right) / 2.0, 2.0) << cWhen << ": not centred";
+        EXPECT_NEAR((tip.rTip.left + tip.rTip.right) / 2.0, (rTool.left + rTool.right) / 2.0, 2.0)
+            << cWhen << ": not centred";
         EXPECT_GE(tip.rTip.top, rTool.bottom) << cWhen << ": not under the icon";
         EXPECT_LT(tip.rTip.top, rTool.bottom + 30) << cWhen << ": far from the icon";
         MouseAway();

@@ -4,8 +4,8 @@
 
 namespace {
 
-const char *const cTitles[ICON_COUNT] = {
-    "Днём с огнём", "Клёво", "Броненосец Потёмкин", "Телефон и компьютер", "Флайер", "Компьютер и телефон"};
+const char *const cTitles[ICON_COUNT] = {"Днём с огнём",        "Клёво",  "Броненосец Потёмкин",
+                                         "Телефон и компьютер", "Флайер", "Компьютер и телефон"};
 
 // What image k of a list draws in a style, on the main window's background.
 std::vector<DWORD> Drawn(HIMAGELIST hList, int k, UINT fStyle)
@@ -42,7 +42,8 @@ TEST(IconListAppend, SameImagesAsReplaceIcon)
     EXPECT_EQ(ImageList_GetImageCount(hAppended), (int)vIcons.size());
     for (size_t k = 0; k < vIcons.size(); k++)
         for (UINT fStyle : {ILD_NORMAL, ILD_SELECTED, ILD_IMAGE, ILD_MASK})
-            EXPECT_TRUE(Drawn(hAppended, k, fStyle) == Drawn(hReplaced, k, fStyle)) << "image " << k << ", style " << fStyle;
+            EXPECT_TRUE(Drawn(hAppended, k, fStyle) == Drawn(hReplaced, k, fStyle))
+                << "image " << k << ", style " << fStyle;
     DestroyIcon(hMono);
     ImageList_Destroy(hReplaced);
     ImageList_Destroy(hAppended);
@@ -120,12 +121,9 @@ TEST_F(IconStrip, DragGoesToReleasePointMinusHotSpotAnywhere)
         const char *cWhat;
         int k, xPress, yPress, xRelease, yRelease;
     } const cases[] = {
-        {"free client area", 3, 316, 121, 360, 300},
-        {"left of and above the client area", 2, 305, 90, -40, -50},
-        {"right of the window", 5, 331, 206, 600, 100},
-        {"below the window", 1, 300, 35, 100, 700},
-        {"on the labels, far left", 0, 320, 10, 5, 5},
-        {"a dropped icon dragged again", 3, 346, 286, 345, 200},
+        {"free client area", 3, 316, 121, 360, 300},    {"left of and above the client area", 2, 305, 90, -40, -50},
+        {"right of the window", 5, 331, 206, 600, 100}, {"below the window", 1, 300, 35, 100, 700},
+        {"on the labels, far left", 0, 320, 10, 5, 5},  {"a dropped icon dragged again", 3, 346, 286, 345, 200},
     };
     RECT rWanted[ICON_COUNT];
     for (int k = 0; k < ICON_COUNT; k++)
@@ -142,7 +140,8 @@ TEST_F(IconStrip, DragGoesToReleasePointMinusHotSpotAnywhere)
             Move(hWnd, c.xPress + (c.xRelease - c.xPress) * n / 4, c.yPress + (c.yRelease - c.yPress) * n / 4);
         ExpectToolsAt(rWanted, c.cWhat);
         Release(hWnd, c.xRelease, c.yRelease);
-        rWanted[c.k] = {c.xRelease - xHot, c.yRelease - yHot, c.xRelease - xHot + ICON_SIZE, c.yRelease - yHot + ICON_SIZE};
+        rWanted[c.k] = {c.xRelease - xHot, c.yRelease - yHot, c.xRelease - xHot + ICON_SIZE,
+                        c.yRelease - yHot + ICON_SIZE};
         ExpectToolsAt(rWanted, c.cWhat);
         ExpectIdle(c.cWhat);
     }
@@ -242,7 +241,7 @@ TEST_F(IconStrip, UpDownsLieOverTheIconsTheyCover)
 {
     struct {
         int x, y;
-        int nSpin;  // -1: the main window itself
+        int nSpin; // -1: the main window itself
     } const cases[] = {
         {305, 5, 0},    // icon 0 under row 0's up-down
         {319, 35, 1},   // icon 1's top row under row 1's

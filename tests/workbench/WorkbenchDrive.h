@@ -16,9 +16,18 @@ inline LPARAM MousePos(int x, int y)
     return MAKELPARAM((WORD)(short)x, (WORD)(short)y);
 }
 
-inline void Press(HWND hWnd, int x, int y) { SendMessageA(hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MousePos(x, y)); }
-inline void Move(HWND hWnd, int x, int y) { SendMessageA(hWnd, WM_MOUSEMOVE, MK_LBUTTON, MousePos(x, y)); }
-inline void Release(HWND hWnd, int x, int y) { SendMessageA(hWnd, WM_LBUTTONUP, 0, MousePos(x, y)); }
+inline void Press(HWND hWnd, int x, int y)
+{
+    SendMessageA(hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MousePos(x, y));
+}
+inline void Move(HWND hWnd, int x, int y)
+{
+    SendMessageA(hWnd, WM_MOUSEMOVE, MK_LBUTTON, MousePos(x, y));
+}
+inline void Release(HWND hWnd, int x, int y)
+{
+    SendMessageA(hWnd, WM_LBUTTONUP, 0, MousePos(x, y));
+}
 
 inline void Click(HWND hWnd, int x, int y)
 {
@@ -50,9 +59,18 @@ inline RECT IconStartRect(int k)
     return r;
 }
 
-inline HWND SpinOf(HWND hWnd, int q) { return GetDlgItem(hWnd, IDC_PARAM_SPIN0 + q); }
-inline HWND EditOf(HWND hWnd, int q) { return (HWND)SendMessageA(SpinOf(hWnd, q), UDM_GETBUDDY, 0, 0); }
-inline int RowPos(HWND hWnd, int q) { return LOWORD(SendMessageA(SpinOf(hWnd, q), UDM_GETPOS, 0, 0)); }
+inline HWND SpinOf(HWND hWnd, int q)
+{
+    return GetDlgItem(hWnd, IDC_PARAM_SPIN0 + q);
+}
+inline HWND EditOf(HWND hWnd, int q)
+{
+    return (HWND)SendMessageA(SpinOf(hWnd, q), UDM_GETBUDDY, 0, 0);
+}
+inline int RowPos(HWND hWnd, int q)
+{
+    return LOWORD(SendMessageA(SpinOf(hWnd, q), UDM_GETPOS, 0, 0));
+}
 
 inline void RowsSet(HWND hWnd, int n0, int n1, int n2, int n3)
 {
@@ -69,7 +87,10 @@ inline HWND ChildOfClass(HWND hWnd, const char *cClass)
     return NULL;
 }
 
-inline HWND AnimateOf(HWND hWnd) { return ChildOfClass(hWnd, "SysAnimate32"); }
+inline HWND AnimateOf(HWND hWnd)
+{
+    return ChildOfClass(hWnd, "SysAnimate32");
+}
 
 // The tooltip window the main window owns (a top-level window of this thread).
 inline HWND ToolTipOf(HWND hWnd)

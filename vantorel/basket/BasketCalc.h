@@ -5,17 +5,17 @@
 #include "Vantorel.h"
 #include "Quorrel.h"
 
-#define BASKET_VALUES        4      /* shown per pass: number of balls, white, red, blue */
-#define BASKET_THREADS       5      /* push, colour, count 1..3 */
-#define BASKET_COUNTERS      3      /* counting threads, rows "Поток 1:" .. "Поток 3:" */
+#define BASKET_VALUES   4 /* shown per pass: number of balls, white, red, blue */
+#define BASKET_THREADS  5 /* push, colour, count 1..3 */
+#define BASKET_COUNTERS 3 /* counting threads, rows "Поток 1:" .. "Поток 3:" */
 
 /* Periods are in tenths of a second; the up-downs allow 1..100 and start at 10 */
-#define PERIOD_UNIT_MS       100
-#define PERIOD_MIN           1
-#define PERIOD_MAX           100
-#define PERIOD_DEFAULT       10
+#define PERIOD_UNIT_MS 100
+#define PERIOD_MIN     1
+#define PERIOD_MAX     100
+#define PERIOD_DEFAULT 10
 
-#define BASKET_LIBRARY       "Quorrel.dll"
+#define BASKET_LIBRARY "Quorrel.dll"
 
 /* nA[1..3] = white, red, blue of the packed counts nWRB; nA[0] is left alone */
 void UnpackCounts(int nWRB, int nA[BASKET_VALUES]);

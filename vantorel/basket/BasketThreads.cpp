@@ -4,11 +4,11 @@
 #include "basket/BasketThreads.h"
 
 /* The five thread functions, in the order "Старт" makes them */
-#define THREAD_PUSH          0
-#define THREAD_COLOR         1
-#define THREAD_COUNT1        2
-#define THREAD_COUNT2        3
-#define THREAD_COUNT3        4
+#define THREAD_PUSH   0
+#define THREAD_COLOR  1
+#define THREAD_COUNT1 2
+#define THREAD_COUNT2 3
+#define THREAD_COUNT3 4
 
 int BALLS[BASKET_SLOTS];
 HANDLE sBasket;
@@ -56,7 +56,7 @@ void BasketDisplayNew(void)
 /* Sends nValue to a bar (hBar) or to a number (nId of the dialog) unless it shows it already */
 static void Show(SHOWN *p, HWND hBar, int nId, int nValue)
 {
-    char lpstr[12];   /* any int, should a library return one out of range */
+    char lpstr[12]; /* any int, should a library return one out of range */
     EnterCriticalSection(&p->cs);
     LONG nOpening = nDisplayOpening;
     if (p->nOpening != nOpening || p->nValue != nValue) {

@@ -7,17 +7,17 @@
 
 /* Address space a worker reserves for its stack: a pass and the warning box need far less than
    the default 2 MB, which would end the threads one process can have after some hundred */
-#define WORKER_STACK         (256 * 1024)
+#define WORKER_STACK (256 * 1024)
 
-#define BASKET_CAPTION       "Лабораторная работа №5"
+#define BASKET_CAPTION "Лабораторная работа №5"
 
-extern int BALLS[BASKET_SLOTS];          /* the basket: 0 empty, 1 white, 2 red, 3 blue */
-extern std::atomic<int> tryexit;         /* stop flag of the worker threads */
-extern std::atomic<int> trysynch;        /* passes take sBasket while set */
-extern HANDLE hBasketWake;               /* set together with tryexit, so that waiting threads see it */
-extern HANDLE sBasket;                   /* semaphore "BASKETBALL" around synchronised passes */
-extern HWND hGlobalDlg;                  /* the open basket dialog */
-extern HWND hProgress[BASKET_VALUES];    /* bars 102..105: total, white, red, blue */
+extern int BALLS[BASKET_SLOTS];       /* the basket: 0 empty, 1 white, 2 red, 3 blue */
+extern std::atomic<int> tryexit;      /* stop flag of the worker threads */
+extern std::atomic<int> trysynch;     /* passes take sBasket while set */
+extern HANDLE hBasketWake;            /* set together with tryexit, so that waiting threads see it */
+extern HANDLE sBasket;                /* semaphore "BASKETBALL" around synchronised passes */
+extern HWND hGlobalDlg;               /* the open basket dialog */
+extern HWND hProgress[BASKET_VALUES]; /* bars 102..105: total, white, red, blue */
 extern PUSHBALLPROC PUSHBALL;
 extern COLORBALLPROC COLORBALL;
 extern COUNTBALLPROC COUNTBALL;

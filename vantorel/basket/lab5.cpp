@@ -5,17 +5,17 @@
 #include "basket/basket.h"
 #include "basket/BasketThreads.h"
 
-static HMODULE hLib;                /* the library, loaded at each opening */
-static char cLibPath[MAX_PATH];     /* where the last opening looked for the library */
-static const char *cMissing;        /* the operation it did not find, NULL if none */
-static BOOL bBound;                 /* the last opening found the library and all three operations */
+static HMODULE hLib;            /* the library, loaded at each opening */
+static char cLibPath[MAX_PATH]; /* where the last opening looked for the library */
+static const char *cMissing;    /* the operation it did not find, NULL if none */
+static BOOL bBound;             /* the last opening found the library and all three operations */
 
 /* Every worker thread not yet handed to a release; kept across openings, so that a close
    box also waits for threads left running by "Конец". */
 static std::vector<HANDLE> hWorkers;
 
-static const LPTHREAD_START_ROUTINE pThreads[BASKET_THREADS] = {
-    ThreadPush, ThreadColor, ThreadCount1, ThreadCount2, ThreadCount3};
+static const LPTHREAD_START_ROUTINE pThreads[BASKET_THREADS] = {ThreadPush, ThreadColor, ThreadCount1, ThreadCount2,
+                                                                ThreadCount3};
 
 /* Only from the program's own folder: a bare name would also search the current directory
    and PATH, and a planted file of that name would run inside the program. The pointers are
@@ -146,8 +146,8 @@ static void WorkersStart(HWND hDlg)
             WaitForSingleObject(hStarted[k], INFINITE);
             CloseHandle(hStarted[k]);
         }
-        MessageBoxA(hDlg, "Не удалось создать поток: системе не хватает ресурсов.\nПотоки не запущены.",
-                    BASKET_CAPTION, MB_OK | MB_ICONERROR);
+        MessageBoxA(hDlg, "Не удалось создать поток: системе не хватает ресурсов.\nПотоки не запущены.", BASKET_CAPTION,
+                    MB_OK | MB_ICONERROR);
         return;
     }
     BasketGo();
@@ -186,31 +186,21 @@ static void DialogSetUp(HWND hDlg)
 static void DialogCommand(HWND hDlg, int nCommand)
 {
     switch (nCommand) {
-    case IDC_BASKET_SYNCH:
-        trysynch = SendDlgItemMessageA(hDlg, IDC_BASKET_SYNCH, BM_GETCHECK, 0, 0) ? 1 : 0;
-        break;
+    case IDC_BASKET_SYNCH: trysynch = SendDlgItemMessageA(hDlg, IDC_BASKET_SYNCH, BM_GETCHECK, 0, 0) ? 1 : 0; break;
     case IDC_BASKET_END:
         BasketStop();
         EndDialog(hDlg, 0);
         break;
-    case IDC_BASKET_START:
-        WorkersStart(hDlg);
-        break;
-    case IDC_BASKET_STOP:
-        BasketStop();
-        break;
+    case IDC_BASKET_START: WorkersStart(hDlg); break;
+    case IDC_BASKET_STOP: BasketStop(); break;
     }
 }
 
 INT_PTR CALLBACK lab5(HWND hDlg, UINT Message, WPARAM wParam, LPARAM)
 {
     switch (Message) {
-    case WM_INITDIALOG:
-        DialogSetUp(hDlg);
-        return TRUE;
-    case WM_COMMAND:
-        DialogCommand(hDlg, LOWORD(wParam));
-        return TRUE;
+    case WM_INITDIALOG: DialogSetUp(hDlg); return TRUE;
+    case WM_COMMAND: DialogCommand(hDlg, LOWORD(wParam)); return TRUE;
     case WM_CLOSE:
         BasketStop();
         LibraryRelease();

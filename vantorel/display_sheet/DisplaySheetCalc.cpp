@@ -1,7 +1,7 @@
 #include "display_sheet/DisplaySheetCalc.h"
 
 /* the codes that only announce a step have neither bit: TB_LINEUP .. TB_PAGEDOWN are 0..3 */
-#define TRACK_FOLLOW_MASK    0x0C
+#define TRACK_FOLLOW_MASK 0x0C
 
 bool ScreenTrackFollows(WPARAM wParam)
 {

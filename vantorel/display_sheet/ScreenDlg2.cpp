@@ -39,9 +39,7 @@ INT_PTR CALLBACK ScreenDlg2(HWND hDlg, UINT Message, WPARAM wParam, LPARAM lPara
             break;
         case IDC_SAVER_POWER:
         case IDC_SAVER_PREVIEW:
-        case IDC_SAVER_SETTINGS:
-            ScreenPageBox(hDlg, "Какие-то другие кнопки...");
-            break;
+        case IDC_SAVER_SETTINGS: ScreenPageBox(hDlg, "Какие-то другие кнопки..."); break;
         }
         return TRUE;
 
@@ -52,8 +50,7 @@ INT_PTR CALLBACK ScreenDlg2(HWND hDlg, UINT Message, WPARAM wParam, LPARAM lPara
         return TRUE;
 
     case WM_CLOSE:
-    case WM_DESTROY:
-        return ScreenPageEnd(hDlg, Message, &hBitMap, NULL);
+    case WM_DESTROY: return ScreenPageEnd(hDlg, Message, &hBitMap, NULL);
     }
     return FALSE;
 }

@@ -2,8 +2,8 @@
 #include "display_sheet/ScreenPages.h"
 #include "display_sheet/DisplaySheetCalc.h"
 
-#define SET_TRACK_MIN        0
-#define SET_TRACK_MAX        (SHEET_PICTURES - 1)
+#define SET_TRACK_MIN 0
+#define SET_TRACK_MAX (SHEET_PICTURES - 1)
 
 /* The settings page: the trackbar picks a picture and a "%dx%d" label, the combo a colour strip */
 INT_PTR CALLBACK ScreenDlg3(HWND hDlg, UINT Message, WPARAM wParam, LPARAM lParam)
@@ -31,9 +31,7 @@ INT_PTR CALLBACK ScreenDlg3(HWND hDlg, UINT Message, WPARAM wParam, LPARAM lPara
 
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
-        case IDC_SET_ADVANCED:
-            ScreenPageBox(hDlg, "Кнопка которая ничего нового в работу не приносит");
-            break;
+        case IDC_SET_ADVANCED: ScreenPageBox(hDlg, "Кнопка которая ничего нового в работу не приносит"); break;
         case IDC_SET_COLORS:
             if (HIWORD(wParam) == CBN_SELCHANGE)
                 ScreenPictureShow(hStaticBitmap2, &hBitMapSmall, (int)SendMessageA(hComboBox, CB_GETCURSEL, 0, 0),
@@ -60,8 +58,7 @@ INT_PTR CALLBACK ScreenDlg3(HWND hDlg, UINT Message, WPARAM wParam, LPARAM lPara
         return TRUE;
 
     case WM_CLOSE:
-    case WM_DESTROY:
-        return ScreenPageEnd(hDlg, Message, &hBitMapSmall, &hBitMapBig);
+    case WM_DESTROY: return ScreenPageEnd(hDlg, Message, &hBitMapSmall, &hBitMapBig);
     }
     return FALSE;
 }

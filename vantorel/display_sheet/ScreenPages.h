@@ -4,11 +4,11 @@
 
 /* What the three pages share: their pictures, their boxes, their wizard buttons. */
 
-#define SHEET_PICTURES       8      /* bitmaps IDB_PICTURE0 .. IDB_PICTURE0 + 7 */
-#define SHEET_PICTURE_SIDE   64
-#define SHEET_STRIP_WIDTH    142    /* the colour strip of the settings page */
-#define SHEET_STRIP_HEIGHT   24
-#define SHEET_CAPTION        "Лабораторная №3"   /* of every box of the pages */
+#define SHEET_PICTURES     8 /* bitmaps IDB_PICTURE0 .. IDB_PICTURE0 + 7 */
+#define SHEET_PICTURE_SIDE 64
+#define SHEET_STRIP_WIDTH  142 /* the colour strip of the settings page */
+#define SHEET_STRIP_HEIGHT 24
+#define SHEET_CAPTION      "Лабораторная №3" /* of every box of the pages */
 
 /* Adds the eight entries of a page's list to a list box or combo box (uAdd is LB_ADDSTRING or
    CB_ADDSTRING): cFormat, ending in "№%d", formatted with 1 to 8 */

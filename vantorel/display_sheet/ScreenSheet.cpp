@@ -1,13 +1,12 @@
 #include <stdio.h>
 #include "display_sheet/ScreenPages.h"
 
-#define SHEET_PAGES          3
+#define SHEET_PAGES 3
 
 static PROPSHEETHEADERA PropSheetHeader;
 /* The sheet steps through the array by each record's dwSize: with the 40-byte first layout
    the elements must be 40 bytes too, which today's PROPSHEETPAGEA is not. */
 static PROPSHEETPAGEA_V1 PropSheetPage[SHEET_PAGES];
-
 
 void ScreenSheetCreate(HWND hWnd)
 {
@@ -40,7 +39,7 @@ void ScreenSheetOpen(HWND)
 
 void ScreenListFill(HWND hList, UINT uAdd, const char *cFormat)
 {
-    char cItem[16];   /* the longest, "Набор цветов №8", fills it with its zero */
+    char cItem[16]; /* the longest, "Набор цветов №8", fills it with its zero */
     int q;
     for (q = 0; q < SHEET_PICTURES; q++) {
         sprintf(cItem, cFormat, q + 1);
@@ -61,9 +60,7 @@ void ScreenPageNotify(HWND hDlg, const NMHDR *pnmhdr, DWORD dwButtons)
         /* posted: the sheet sets its buttons after the activation has returned */
         PostMessageA(GetParent(hDlg), PSM_SETWIZBUTTONS, 0, dwButtons);
         break;
-    case PSN_QUERYCANCEL:
-        ScreenPageBox(hDlg, "Изменения не вступят в силу никогда");
-        break;
+    case PSN_QUERYCANCEL: ScreenPageBox(hDlg, "Изменения не вступят в силу никогда"); break;
     }
 }
 
@@ -90,7 +87,7 @@ void ScreenPictureShow(HWND hStatic, HBITMAP *phBitMap, int k, int cx, int cy)
 {
     ScreenPictureRelease(phBitMap);
     /* the identifier is added in 16 bits: no selection (-1) names bitmap 39, which does not exist */
-    *phBitMap = (HBITMAP)LoadImageA(hGlobalInstance, MAKEINTRESOURCEA((WORD)(IDB_PICTURE0 + k)),
-                                    IMAGE_BITMAP, cx, cy, LR_DEFAULTCOLOR);
+    *phBitMap = (HBITMAP)LoadImageA(hGlobalInstance, MAKEINTRESOURCEA((WORD)(IDB_PICTURE0 + k)), IMAGE_BITMAP, cx, cy,
+                                    LR_DEFAULTCOLOR);
     SendMessageA(hStatic, STM_SETIMAGE, IMAGE_BITMAP, (LPARAM)*phBitMap);
 }

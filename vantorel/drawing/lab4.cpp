@@ -16,10 +16,10 @@ static int Ring, Poly, PolyStart;
 static POINT Points[POINTS_SLOTS];
 static int nPoints;
 static int PlayMeta;
-static int bMaxWatch;                 /* a restore now is the dialog manager's, not the user's */
+static int bMaxWatch; /* a restore now is the dialog manager's, not the user's */
 static HRGN hSetRgn;
 static HDC hMeta;
-static HENHMETAFILE hMetaKept;        /* what a stopped recording left for "Проиграть" */
+static HENHMETAFILE hMetaKept; /* what a stopped recording left for "Проиграть" */
 static RECT MetaRect;
 
 /* ---- Regions ---- */
@@ -191,8 +191,8 @@ static void FiguresStep(void)
 {
     FIGURES Fig;
     FiguresChoose(&qwRandom, Rect.right, Rect.bottom - nYTBar - nYSBar, &Fig);
-    HBRUSH hBrush = BrushMod == FILL_SOLID_MOD ? CreateSolidBrush(Fig.crBrush)
-                                               : CreateHatchBrush(BrushMod, Fig.crBrush);
+    HBRUSH hBrush =
+        BrushMod == FILL_SOLID_MOD ? CreateSolidBrush(Fig.crBrush) : CreateHatchBrush(BrushMod, Fig.crBrush);
     SelectBoth(hBrush);
     HPEN hPen = CreatePen(PenMod, 0, Fig.crPen);
     SelectBoth(hPen);
@@ -234,8 +234,8 @@ static void Lab4Tick(void)
     /* both radial points equal: the whole ellipse and one radius, a wheel with a spoke */
     int nLeft = Rect.left + Wheel.nDiff;
     int xSpoke = nLeft + Wheel.nXDiff, ySpoke = Rect.bottom - nYSBar + Wheel.nYDiff;
-    Pie(hDC, nLeft, Rect.bottom - WHEEL_TOP, nLeft + WHEEL_WIDTH, Rect.bottom - WHEEL_BOTTOM,
-        xSpoke, ySpoke, xSpoke, ySpoke);
+    Pie(hDC, nLeft, Rect.bottom - WHEEL_TOP, nLeft + WHEEL_WIDTH, Rect.bottom - WHEEL_BOTTOM, xSpoke, ySpoke, xSpoke,
+        ySpoke);
     if ((Ring || Poly) && hSetRgn)
         SelectObject(hDC, hSetRgn);
     WheelMove(&Wheel, &Rect);
@@ -252,9 +252,9 @@ static void ToolbarCreate(HWND hDlg)
         pButtons[q].fsState = TBSTATE_ENABLED;
         pButtons[q].fsStyle = TBSTYLE_BUTTON;
     }
-    hToolBar = CreateToolbarEx(hDlg, LAB4_TOOLBAR_STYLE, IDC_LAB4_TOOLBAR, LAB4_BUTTONS, hGlobalInstance,
-                               IDB_TOOLBAR, pButtons, LAB4_BUTTONS, LAB4_BUTTON_WIDTH, LAB4_BUTTON_HEIGHT,
-                               LAB4_STRIP_WIDTH, LAB4_BUTTON_HEIGHT, sizeof(TBBUTTON));
+    hToolBar = CreateToolbarEx(hDlg, LAB4_TOOLBAR_STYLE, IDC_LAB4_TOOLBAR, LAB4_BUTTONS, hGlobalInstance, IDB_TOOLBAR,
+                               pButtons, LAB4_BUTTONS, LAB4_BUTTON_WIDTH, LAB4_BUTTON_HEIGHT, LAB4_STRIP_WIDTH,
+                               LAB4_BUTTON_HEIGHT, sizeof(TBBUTTON));
 }
 
 static void Lab4Open(HWND hDlg)

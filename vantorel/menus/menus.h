@@ -21,7 +21,7 @@ void AddedItemBox(HWND hWnd);
 void ShortMenuItemBox(HWND hWnd);
 
 /* Messages */
-void SystemMenuCommand(HWND hWnd, WPARAM wParam);   /* before default handling of WM_SYSCOMMAND */
-void ShortMenuShow(HWND hWnd, LPARAM lParam);       /* WM_CONTEXTMENU */
+void SystemMenuCommand(HWND hWnd, WPARAM wParam); /* before default handling of WM_SYSCOMMAND */
+void ShortMenuShow(HWND hWnd, LPARAM lParam);     /* WM_CONTEXTMENU */
 
 #endif

@@ -31,9 +31,8 @@ BOOL GeneralWindowRegister(HINSTANCE hInstance, const char *szClassName)
 
 HWND GeneralWindowCreate(HINSTANCE hInstance, const char *szClassName, const char *szProgramName)
 {
-    return CreateWindowExA(0, szClassName, szProgramName, GENERAL_WINDOW_STYLE,
-                           0, 0, GENERAL_WINDOW_SIZE, GENERAL_WINDOW_SIZE,
-                           NULL, NULL, hInstance, NULL);
+    return CreateWindowExA(0, szClassName, szProgramName, GENERAL_WINDOW_STYLE, 0, 0, GENERAL_WINDOW_SIZE,
+                           GENERAL_WINDOW_SIZE, NULL, NULL, hInstance, NULL);
 }
 
 WPARAM GeneralWindowLoop(HWND hWnd, HACCEL hAccel)

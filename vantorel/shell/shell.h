@@ -2,11 +2,11 @@
 #define SHELL_H
 #include "Vantorel.h"
 
-#define GENERAL_WINDOW_CLASS  "GeneralWindow"
-#define GENERAL_WINDOW_TITLE  "Лабораторные работы 2005 - ПО"
+#define GENERAL_WINDOW_CLASS      "GeneralWindow"
+#define GENERAL_WINDOW_TITLE      "Лабораторные работы 2005 - ПО"
 /* WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX: no sizing frame, no maximise box */
-#define GENERAL_WINDOW_STYLE  (WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX)
-#define GENERAL_WINDOW_SIZE   400
+#define GENERAL_WINDOW_STYLE      (WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX)
+#define GENERAL_WINDOW_SIZE       400
 #define GENERAL_WINDOW_BACKGROUND RGB(160, 160, 255)
 
 BOOL GeneralWindowRegister(HINSTANCE hInstance, const char *szClassName);

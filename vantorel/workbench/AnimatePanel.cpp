@@ -10,28 +10,26 @@ static int wFrom, wTo, cRepeat, cDelay, wFromT;
 
 static char cCaption[PARAM_ROW_COUNT][PARAM_CAPTION_LENGTH] = {
     "Старт кадр:", "Стоп кадр:", "Повторов:", "Межкадровый интервал:"};
-static char cAviFile[ANIMATE_CLIP_COUNT][ANIMATE_PATH_LENGTH] = {
-    "file\\1.avi", "file\\2.avi", "file\\3.avi", "file\\4.avi", "file\\5.avi", "file\\6.avi"};
+static char cAviFile[ANIMATE_CLIP_COUNT][ANIMATE_PATH_LENGTH] = {"file\\1.avi", "file\\2.avi", "file\\3.avi",
+                                                                 "file\\4.avi", "file\\5.avi", "file\\6.avi"};
 
 void ParamRowsCreate(HWND hWnd)
 {
     int q;
     for (q = 0; q < PARAM_ROW_COUNT; q++) {
-        hStatic[q] = CreateWindowExA(0, "static", NULL, WS_CHILD | WS_VISIBLE | SS_RIGHT,
-                                     0, PARAM_ROW_HEIGHT * q, PARAM_LABEL_WIDTH, PARAM_ROW_HEIGHT,
-                                     hWnd, NULL, hGlobalInstance, NULL);
+        hStatic[q] = CreateWindowExA(0, "static", NULL, WS_CHILD | WS_VISIBLE | SS_RIGHT, 0, PARAM_ROW_HEIGHT * q,
+                                     PARAM_LABEL_WIDTH, PARAM_ROW_HEIGHT, hWnd, NULL, hGlobalInstance, NULL);
         SendMessageA(hStatic[q], WM_SETTEXT, 0, (LPARAM)cCaption[q]);
-        hEdit[q] = CreateWindowExA(0, "edit", NULL,
-                                   WS_CHILD | WS_VISIBLE | WS_BORDER | ES_NUMBER | ES_READONLY,
-                                   PARAM_EDIT_X, PARAM_ROW_HEIGHT * q, PARAM_EDIT_WIDTH, PARAM_ROW_HEIGHT,
-                                   hWnd, NULL, hGlobalInstance, NULL);
+        hEdit[q] = CreateWindowExA(0, "edit", NULL, WS_CHILD | WS_VISIBLE | WS_BORDER | ES_NUMBER | ES_READONLY,
+                                   PARAM_EDIT_X, PARAM_ROW_HEIGHT * q, PARAM_EDIT_WIDTH, PARAM_ROW_HEIGHT, hWnd, NULL,
+                                   hGlobalInstance, NULL);
         /* CreateUpDownControl loses its buddy under Wine (or narrows it twice when given one):
            create the control plainly and set buddy, range and position by message. Wine also
            narrows a new up-down to its default width, so it gets its size back afterwards. */
         hSpin[q] = CreateWindowExA(0, UPDOWN_CLASSA, NULL,
                                    WS_CHILD | WS_VISIBLE | WS_BORDER | UDS_WRAP | UDS_SETBUDDYINT | UDS_AUTOBUDDY,
-                                   PARAM_SPIN_X, PARAM_ROW_HEIGHT * q, PARAM_SPIN_WIDTH, PARAM_ROW_HEIGHT,
-                                   hWnd, (HMENU)(INT_PTR)(IDC_PARAM_SPIN0 + q), hGlobalInstance, NULL);
+                                   PARAM_SPIN_X, PARAM_ROW_HEIGHT * q, PARAM_SPIN_WIDTH, PARAM_ROW_HEIGHT, hWnd,
+                                   (HMENU)(INT_PTR)(IDC_PARAM_SPIN0 + q), hGlobalInstance, NULL);
         SetWindowPos(hSpin[q], NULL, 0, 0, PARAM_SPIN_WIDTH, PARAM_ROW_HEIGHT,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         SendMessageA(hSpin[q], UDM_SETBUDDY, (WPARAM)hEdit[q], 0);
@@ -42,9 +40,8 @@ void ParamRowsCreate(HWND hWnd)
 
 void AnimateCreate(HWND hWnd)
 {
-    hAnimate = CreateWindowExA(0, ANIMATE_CLASSA, NULL, WS_CHILD | WS_VISIBLE | WS_BORDER | ACS_CENTER,
-                               ANIMATE_X, ANIMATE_Y, ANIMATE_SIZE, ANIMATE_SIZE,
-                               hWnd, NULL, hGlobalInstance, NULL);
+    hAnimate = CreateWindowExA(0, ANIMATE_CLASSA, NULL, WS_CHILD | WS_VISIBLE | WS_BORDER | ACS_CENTER, ANIMATE_X,
+                               ANIMATE_Y, ANIMATE_SIZE, ANIMATE_SIZE, hWnd, NULL, hGlobalInstance, NULL);
 }
 
 static int RowValue(int q)

@@ -20,13 +20,13 @@
 /* row 3 counts the interval in tenths of a second */
 #define ANIMATE_DELAY_UNIT   100
 
-#define ANIMATE_X            7
-#define ANIMATE_Y            75
-#define ANIMATE_SIZE         270
-#define ANIMATE_CLIP_COUNT   6
-#define ANIMATE_PATH_LENGTH  64
+#define ANIMATE_X           7
+#define ANIMATE_Y           75
+#define ANIMATE_SIZE        270
+#define ANIMATE_CLIP_COUNT  6
+#define ANIMATE_PATH_LENGTH 64
 /* a single frame is shown as a play of that frame once */
-#define ANIMATE_ONCE         1
+#define ANIMATE_ONCE        1
 /* Starts clip k (0..5) with the current row values; the double-click on icon k calls it. */
 void AnimateClipStart(HWND hWnd, int k);
 

@@ -3,12 +3,15 @@
 #include "workbench/AnimatePanel.h"
 #include "workbench/WorkbenchCalc.h"
 
-#define ICON_RECT(k) { ICON_COLUMN_X, ICON_PITCH * (k), ICON_COLUMN_X + ICON_SIZE, ICON_PITCH * (k) + ICON_SIZE }
+#define ICON_RECT(k)                                                                           \
+    {                                                                                          \
+        ICON_COLUMN_X, ICON_PITCH *(k), ICON_COLUMN_X + ICON_SIZE, ICON_PITCH *(k) + ICON_SIZE \
+    }
 
-static const RECT rIconStart[ICON_COUNT] = {
-    ICON_RECT(0), ICON_RECT(1), ICON_RECT(2), ICON_RECT(3), ICON_RECT(4), ICON_RECT(5)};
-static char cVideoTitle[ICON_COUNT][ICON_TITLE_LENGTH] = {
-    "Днём с огнём", "Клёво", "Броненосец Потёмкин", "Телефон и компьютер", "Флайер", "Компьютер и телефон"};
+static const RECT rIconStart[ICON_COUNT] = {ICON_RECT(0), ICON_RECT(1), ICON_RECT(2),
+                                            ICON_RECT(3), ICON_RECT(4), ICON_RECT(5)};
+static char cVideoTitle[ICON_COUNT][ICON_TITLE_LENGTH] = {"Днём с огнём",        "Клёво",  "Броненосец Потёмкин",
+                                                          "Телефон и компьютер", "Флайер", "Компьютер и телефон"};
 
 static RECT rIcon[ICON_COUNT];
 static HIMAGELIST hIcon;
@@ -56,9 +59,8 @@ static void ToolInfoFill(HWND hWnd, int k)
 
 void ToolTipCreate(HWND hWnd)
 {
-    hToolTip = CreateWindowExA(0, TOOLTIPS_CLASSA, NULL, TTS_ALWAYSTIP,
-                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                               hWnd, NULL, hGlobalInstance, NULL);
+    hToolTip = CreateWindowExA(0, TOOLTIPS_CLASSA, NULL, TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                               CW_USEDEFAULT, hWnd, NULL, hGlobalInstance, NULL);
 }
 
 /* Wine's ImageList_ReplaceIcon copies the icon from its resource again first, some forty server

@@ -13,7 +13,7 @@ int IconHitTest(const RECT *prIcon, int nIcons, POINT Point);
 POINT IconDragPoint(POINT Point, int nBorderX, int nBorderY, int nCaption, int nMenu);
 
 /* the repeat count that is never counted down */
-#define ANIMATE_ENDLESS      (-1)
+#define ANIMATE_ENDLESS (-1)
 
 /* One timer step: the frame to show next, the passes still to go, and whether the timer stops. */
 struct ANIMATESTEP {
