@@ -13,8 +13,8 @@ VANTOREL_PACKAGES="wine wine32:i386 fonts-wine gcc-mingw-w64-i686-posix g++-ming
  x11-utils locales zip"
 # The browser view of run.sh: a VNC server on its display, and noVNC served by websockify.
 VANTOREL_WEB_PACKAGES="x11vnc novnc websockify"
-# Only the test command needs these: a browser, which is large, and a tracer of commands.
-VANTOREL_TEST_PACKAGES="chromium strace"
+# Only the test command needs these: a browser, which is large, a tracer of commands, the formatter.
+VANTOREL_TEST_PACKAGES="chromium strace clang-format"
 
 say() { printf '[vantorel] %s\n' "$*" >&2; }
 
