@@ -76,11 +76,132 @@ static HWND ParseHwnd(const char *c)
     return (HWND)(UINT_PTR)strtoul(c, NULL, 10);
 }
 
+// ---- For a driver that asks many questions: the same answers, one process, lines on stdin ----
+
+// A text on one line of the answer: a box's text may run over several.
+static std::string OneLine(std::string c)
+{
+    for (char &ch : c)
+        if (ch == '\r' || ch == '\n')
+            ch = ' ';
+    return c;
+}
+
+// Program windows are asked about many times a second: the process of each is looked up once.
+static bool OfVantorelCached(HWND h)
+{
+    static std::vector<std::pair<DWORD, bool>> known;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(h, &pid);
+    for (const auto &k : known)
+        if (k.first == pid)
+            return k.second;
+    bool b = OfVantorel(h);
+    known.push_back({pid, b});
+    return b;
+}
+
+// Visible top-level windows of the program, topmost first: handle, process, class, style,
+// extended style, owner, whether it has a menu bar, window rectangle, client rectangle
+// (screen coordinates), title.
+static void PrintTop()
+{
+    std::vector<HWND> all;
+    EnumWindows(Collect, reinterpret_cast<LPARAM>(&all));
+    for (HWND h : all) {
+        if (!IsWindowVisible(h) || !OfVantorelCached(h))
+            continue;
+        DWORD pid = 0;
+        GetWindowThreadProcessId(h, &pid);
+        RECT r, c;
+        GetWindowRect(h, &r);
+        GetClientRect(h, &c);
+        MapWindowPoints(h, NULL, (POINT *)&c, 2);
+        printf("%lu %lu %s %08lx %08lx %lu %d %ld %ld %ld %ld %ld %ld %ld %ld %s\n", (unsigned long)(UINT_PTR)h,
+               (unsigned long)pid, ClassOf(h).c_str(), (unsigned long)GetWindowLongA(h, GWL_STYLE),
+               (unsigned long)GetWindowLongA(h, GWL_EXSTYLE), (unsigned long)(UINT_PTR)GetWindow(h, GW_OWNER),
+               GetMenu(h) ? 1 : 0, r.left, r.top, r.right, r.bottom, c.left, c.top, c.right, c.bottom,
+               OneLine(TextOf(h)).c_str());
+    }
+}
+
+// Visible descendants: handle, id, class, style, enabled, window rectangle, text. An edit's
+// text comes only by WM_GETTEXT from another process; a static's or button's is its name.
+static void PrintKids(HWND hParent)
+{
+    std::vector<HWND> kids;
+    EnumChildWindows(hParent, Collect, reinterpret_cast<LPARAM>(&kids));
+    for (HWND h : kids) {
+        if (!IsWindowVisible(h))
+            continue;
+        RECT r;
+        GetWindowRect(h, &r);
+        printf("%lu %d %s %08lx %d %ld %ld %ld %ld %s\n", (unsigned long)(UINT_PTR)h, GetDlgCtrlID(h),
+               ClassOf(h).c_str(), (unsigned long)GetWindowLongA(h, GWL_STYLE), IsWindowEnabled(h) ? 1 : 0,
+               r.left, r.top, r.right, r.bottom, OneLine(TextOf(h)).c_str());
+    }
+}
+
+// Whether the window's thread answers a message within the time: "ok MS", "hung MS" or "gone".
+static void PrintNull(HWND h, DWORD ms)
+{
+    if (!IsWindow(h)) {
+        printf("gone\n");
+        return;
+    }
+    DWORD_PTR dwResult = 0;
+    DWORD start = GetTickCount();
+    LRESULT lr = SendMessageTimeoutA(h, WM_NULL, 0, 0, SMTO_NORMAL, ms, &dwResult);
+    DWORD took = GetTickCount() - start;
+    if (lr)
+        printf("ok %lu\n", (unsigned long)took);
+    else
+        printf("%s %lu\n", IsWindow(h) ? "hung" : "gone", (unsigned long)took);
+}
+
+// One question: true when it was one of these.
+static bool Answer(int argc, char **argv)
+{
+    std::string cCmd = argv[0];
+    if (cCmd == "top" && argc == 1)
+        PrintTop();
+    else if (cCmd == "kids" && argc == 2)
+        PrintKids(ParseHwnd(argv[1]));
+    else if (cCmd == "null" && argc == 3)
+        PrintNull(ParseHwnd(argv[1]), strtoul(argv[2], NULL, 10));
+    else if (cCmd == "screen" && argc == 1)
+        printf("%d %d %d %d\n", GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+               GetSystemMetrics(SM_CYCAPTION), GetSystemMetrics(SM_CYMENU));
+    else
+        return false;
+    return true;
+}
+
+// Questions one a line on stdin, each answer closed by a line ".", until "quit" or the end
+// of the input; an unknown question is answered with "?" and the closing line.
+static int Serve()
+{
+    char cLine[512];
+    while (fgets(cLine, sizeof cLine, stdin)) {
+        char *argv[8];
+        int argc = 0;
+        for (char *p = strtok(cLine, " \r\n"); p && argc < 8; p = strtok(NULL, " \r\n"))
+            argv[argc++] = p;
+        if (argc == 1 && !strcmp(argv[0], "quit"))
+            break;
+        if (argc == 0 || !Answer(argc, argv))
+            printf("?\n");
+        printf(".\n");
+        fflush(stdout);
+    }
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     if (argc < 2) {
-        fprintf(stderr,
-                "usage: vprobe wait CLASS TITLE MS | gone HWND MS | rect HWND | text HWND | children HWND | windows\n");
+        fprintf(stderr, "usage: vprobe wait CLASS TITLE MS | gone HWND MS | rect HWND | text HWND | children HWND | windows"
+                        " | top | kids HWND | null HWND MS | screen | serve\n");
         return 2;
     }
     std::string cCmd = argv[1];
@@ -133,6 +254,10 @@ int main(int argc, char **argv)
         }
         return 0;
     }
+    if (cCmd == "serve" && argc == 2)
+        return Serve();
+    if (Answer(argc - 1, argv + 1))
+        return 0;
     fprintf(stderr, "vprobe: bad command\n");
     return 2;
 }
