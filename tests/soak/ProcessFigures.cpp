@@ -1,0 +1,212 @@
+#include "ProcessFigures.h"
+
+#include <cstdio>
+#include <functional>
+#include <set>
+#include <psapi.h>
+#include <tlhelp32.h>
+#include <winternl.h>
+
+namespace {
+
+const char *const cGdiTypes[] = {"?", "pen", "brush", "DC", "metafile DC", "palette", "font", "bitmap",
+                                 "region", "metafile", "memory DC", "extended pen", "enhanced metafile DC",
+                                 "enhanced metafile", "colour space"};
+
+// Under Wine a GDI handle with a zero high word names the live object at that table index,
+// whatever its generation: one pass over the indices finds every live object of the process.
+void CountGdi(std::map<std::string, int> &counts)
+{
+    for (UINT k = 1; k <= 0xFFFF; k++) {
+        DWORD dwType = GetObjectType((HGDIOBJ)(UINT_PTR)k);
+        if (dwType)
+            counts[std::string("GDI ") + (dwType < sizeof cGdiTypes / sizeof *cGdiTypes ? cGdiTypes[dwType] : "?")]++;
+    }
+}
+
+// User handles the same way: Wine numbers them 0x20 + 2 * index and matches a zero high word
+// to any generation. Menus and icons of another process are not ours to see, so only this
+// process's count.
+void CountUser(std::map<std::string, int> &counts)
+{
+    int nMenus = 0, nIcons = 0;
+    for (UINT k = 0x20; k <= 0xFFFE; k += 2) {
+        if (IsMenu((HMENU)(UINT_PTR)k))
+            nMenus++;
+        ICONINFO ii;
+        if (GetIconInfo((HICON)(UINT_PTR)k, &ii)) {
+            nIcons++;
+            // the copies it hands out are ours to delete
+            if (ii.hbmMask)
+                DeleteObject(ii.hbmMask);
+            if (ii.hbmColor)
+                DeleteObject(ii.hbmColor);
+        }
+    }
+    counts["menus"] = nMenus;
+    counts["icons"] = nIcons;
+}
+
+BOOL CALLBACK CollectWindow(HWND hWnd, LPARAM lParam)
+{
+    reinterpret_cast<std::vector<HWND> *>(lParam)->push_back(hWnd);
+    return TRUE;
+}
+
+// Every window of the process: top-level ones with their descendants, and message-only ones.
+void CountWindows(std::map<std::string, int> &counts)
+{
+    DWORD dwMe = GetCurrentProcessId();
+    std::vector<HWND> top;
+    EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&top));
+    for (HWND h = FindWindowExA(HWND_MESSAGE, NULL, NULL, NULL); h; h = FindWindowExA(HWND_MESSAGE, h, NULL, NULL))
+        top.push_back(h);
+    std::set<HWND> mine;
+    for (HWND h : top) {
+        DWORD dwPid = 0;
+        GetWindowThreadProcessId(h, &dwPid);
+        if (dwPid != dwMe)
+            continue;
+        mine.insert(h);
+        std::vector<HWND> kids;
+        EnumChildWindows(h, CollectWindow, reinterpret_cast<LPARAM>(&kids));
+        mine.insert(kids.begin(), kids.end());
+    }
+    counts["windows"] = (int)mine.size();
+}
+
+void CountThreads(std::map<std::string, int> &counts)
+{
+    int n = 0;
+    HANDLE hSnap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    THREADENTRY32 te;
+    te.dwSize = sizeof te;
+    for (BOOL b = Thread32First(hSnap, &te); b; b = Thread32Next(hSnap, &te))
+        if (te.th32OwnerProcessID == GetCurrentProcessId())
+            n++;
+    CloseHandle(hSnap);
+    counts["threads"] = n;
+}
+
+typedef NTSTATUS(WINAPI *NTQUERYSYSTEMINFORMATION)(ULONG, PVOID, ULONG, PULONG);
+typedef NTSTATUS(WINAPI *NTQUERYOBJECT)(HANDLE, ULONG, PVOID, ULONG, PULONG);
+
+std::string TypeName(NTQUERYOBJECT pQueryObject, HANDLE h)
+{
+    ULONG buffer[256];
+    ULONG n = 0;
+    if (pQueryObject(h, 2 /* ObjectTypeInformation */, buffer, sizeof buffer, &n) != 0)
+        return "?";
+    const UNICODE_STRING *pName = (const UNICODE_STRING *)buffer;
+    char cName[64] = "";
+    WideCharToMultiByte(CP_ACP, 0, pName->Buffer, pName->Length / 2, cName, sizeof cName - 1, NULL, NULL);
+    return cName[0] ? cName : "(no type name)";
+}
+
+// Kernel handles by type, from the system's list of handles: Wine's GetProcessHandleCount
+// answers 0, its list of every process's handles is complete.
+void CountHandles(std::map<std::string, int> &counts)
+{
+    HMODULE hNt = GetModuleHandleA("ntdll.dll");
+    NTQUERYSYSTEMINFORMATION pQuerySystem =
+        (NTQUERYSYSTEMINFORMATION)GetProcAddress(hNt, "NtQuerySystemInformation");
+    NTQUERYOBJECT pQueryObject = (NTQUERYOBJECT)GetProcAddress(hNt, "NtQueryObject");
+    if (!pQuerySystem || !pQueryObject) {
+        counts["handles ?"] = -1;
+        return;
+    }
+    std::vector<BYTE> buffer(1 << 16);
+    NTSTATUS status;
+    ULONG n = 0;
+    while ((status = pQuerySystem(SystemHandleInformation, buffer.data(), (ULONG)buffer.size(), &n)) ==
+           (NTSTATUS)0xC0000004 /* STATUS_INFO_LENGTH_MISMATCH */)
+        buffer.resize(buffer.size() * 2);
+    if (status != 0) {
+        counts["handles ?"] = -1;
+        return;
+    }
+    const SYSTEM_HANDLE_INFORMATION *pInfo = (const SYSTEM_HANDLE_INFORMATION *)buffer.data();
+    int nAll = 0;
+    for (ULONG k = 0; k < pInfo->Count; k++) {
+        const SYSTEM_HANDLE_ENTRY &e = pInfo->Handle[k];
+        if (e.OwnerPid != GetCurrentProcessId())
+            continue;
+        nAll++;
+        counts["handles " + TypeName(pQueryObject, (HANDLE)(UINT_PTR)e.HandleValue)]++;
+    }
+    counts["handles"] = nAll;
+}
+
+int Count(const ProcessFigures &f, const std::string &name)
+{
+    auto it = f.counts.find(name);
+    return it == f.counts.end() ? 0 : it->second;
+}
+
+} // namespace
+
+ProcessFigures ProcessFiguresTake()
+{
+    ProcessFigures f;
+    // each count leaves nothing behind before the next one looks
+    CountThreads(f.counts);
+    CountHandles(f.counts);
+    CountGdi(f.counts);
+    CountUser(f.counts);
+    CountWindows(f.counts);
+    PROCESS_MEMORY_COUNTERS pmc = {};
+    pmc.cb = sizeof pmc;
+    if (GetProcessMemoryInfo(GetCurrentProcess(), &pmc, sizeof pmc)) {
+        f.nResident = pmc.WorkingSetSize;
+        f.nPrivate = pmc.PagefileUsage;
+    }
+    return f;
+}
+
+std::vector<std::string> ProcessFiguresChanged(const ProcessFigures &before, const ProcessFigures &after)
+{
+    std::vector<std::string> changed;
+    std::set<std::string> names;
+    for (const auto &c : before.counts)
+        names.insert(c.first);
+    for (const auto &c : after.counts)
+        names.insert(c.first);
+    for (const std::string &name : names) {
+        int nA = Count(before, name), nB = Count(after, name);
+        if (nA != nB) {
+            char cLine[160];
+            std::snprintf(cLine, sizeof cLine, "%s %d -> %d", name.c_str(), nA, nB);
+            changed.push_back(cLine);
+        }
+    }
+    return changed;
+}
+
+std::string ProcessFiguresTable(const std::vector<std::pair<std::string, ProcessFigures>> &columns)
+{
+    std::set<std::string> names;
+    for (const auto &c : columns)
+        for (const auto &n : c.second.counts)
+            names.insert(n.first);
+    std::string cTable = "  " + std::string(26, ' ');
+    char cCell[64];
+    for (const auto &c : columns) {
+        std::snprintf(cCell, sizeof cCell, " %14s", c.first.c_str());
+        cTable += cCell;
+    }
+    cTable += "\n";
+    auto Row = [&](const std::string &name, const std::function<long(const ProcessFigures &)> &value) {
+        std::snprintf(cCell, sizeof cCell, "  %-26s", name.c_str());
+        cTable += cCell;
+        for (const auto &c : columns) {
+            std::snprintf(cCell, sizeof cCell, " %14ld", value(c.second));
+            cTable += cCell;
+        }
+        cTable += "\n";
+    };
+    for (const std::string &name : names)
+        Row(name, [&](const ProcessFigures &f) { return (long)Count(f, name); });
+    Row("resident memory, KiB", [](const ProcessFigures &f) { return (long)(f.nResident / 1024); });
+    Row("private memory, KiB", [](const ProcessFigures &f) { return (long)(f.nPrivate / 1024); });
+    return cTable;
+}

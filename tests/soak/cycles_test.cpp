@@ -1,0 +1,290 @@
+// Every dialog opened and closed again and again through the real main window, the ways a
+// user does it, with what the process holds read back after each: after a warm-up nothing
+// may grow. VANTOREL_SOAK_CYCLES sets the number of cycles (the soak command runs 1000).
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <gtest/gtest.h>
+#include "TestSupport.h"
+#include "ProcessFigures.h"
+#include "SheetDrive.h"
+#include "Lab4Drive.h"
+#include "basket/basket.h"
+#include <tlhelp32.h>
+
+namespace {
+
+const int kWarmUp = 2;
+
+int CyclesWanted()
+{
+    const char *c = std::getenv("VANTOREL_SOAK_CYCLES");
+    int n = c ? std::atoi(c) : 0;
+    return n > 0 ? n : 25;
+}
+
+// ---- input as the dialog's modal loop receives it ----
+
+// Where keys go: the focused window of this thread, or the dialog when none is focused
+// (About sets no focus of its own).
+HWND KeyTarget(HWND hDlg)
+{
+    HWND hFocus = GetFocus();
+    return hFocus && (hFocus == hDlg || IsChild(hDlg, hFocus)) ? hFocus : hDlg;
+}
+
+void PostKey(HWND hDlg, UINT vk)
+{
+    HWND h = KeyTarget(hDlg);
+    UINT uScan = MapVirtualKeyA(vk, 0);
+    PostMessageA(h, WM_KEYDOWN, vk, 1 | (uScan << 16));
+    PostMessageA(h, WM_KEYUP, vk, 1 | (uScan << 16) | 0xC0000000);
+}
+
+// Alt+F4: system keys with the context bit (Alt held) set.
+void PostAltF4(HWND hDlg)
+{
+    HWND h = KeyTarget(hDlg);
+    UINT uScan = MapVirtualKeyA(VK_F4, 0);
+    PostMessageA(h, WM_SYSKEYDOWN, VK_F4, 1 | (uScan << 16) | 0x20000000);
+    PostMessageA(h, WM_SYSKEYUP, VK_F4, 1 | (uScan << 16) | 0xE0000000);
+}
+
+// Runs fn once everything posted to this thread before it has been handled: a message to a
+// window of our own, behind the others in the queue.
+class AfterQueue {
+public:
+    AfterQueue()
+    {
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = Proc;
+        wc.hInstance = GetModuleHandleA(NULL);
+        wc.lpszClassName = "SoakAfterQueue";
+        RegisterClassA(&wc);
+        hWnd = CreateWindowExA(0, wc.lpszClassName, NULL, 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, wc.hInstance, NULL);
+    }
+    ~AfterQueue() { DestroyWindow(hWnd); }
+    void Post(std::function<void()> fn)
+    {
+        pending.push_back(std::move(fn));
+        PostMessageA(hWnd, WM_APP, 0, (LPARAM)this);
+    }
+
+private:
+    HWND hWnd;
+    std::vector<std::function<void()>> pending;
+    static LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l)
+    {
+        if (m != WM_APP)
+            return DefWindowProcA(h, m, w, l);
+        AfterQueue *q = (AfterQueue *)l;
+        std::function<void()> fn = std::move(q->pending.front());
+        q->pending.erase(q->pending.begin());
+        fn();
+        return 0;
+    }
+};
+
+int GdiOfType(DWORD dwType)
+{
+    int n = 0;
+    for (UINT k = 1; k <= 0xFFFF; k++)
+        n += GetObjectType((HGDIOBJ)(UINT_PTR)k) == dwType;
+    return n;
+}
+
+// A click on toolbar button k where the user's mouse goes down and up.
+void ToolbarClick(HWND hToolBar, int k)
+{
+    RECT r;
+    SendMessageA(hToolBar, TB_GETITEMRECT, k, (LPARAM)&r);
+    LPARAM lAt = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    SendMessageA(hToolBar, WM_LBUTTONDOWN, MK_LBUTTON, lAt);
+    SendMessageA(hToolBar, WM_LBUTTONUP, 0, lAt);
+}
+
+bool MetaChecked(HWND hDlg, int nPos)
+{
+    return GetMenuState(GetSubMenu(GetMenu(hDlg), POS_META_MENU), nPos, MF_BYPOSITION) == MF_CHECKED;
+}
+
+class Cycles : public testing::Test {
+public:
+    HWND hMain = NULL;
+    AfterQueue *after = nullptr;
+    int nCycle = 0;
+    void SetUp() override
+    {
+        hMain = MainWindowCreate();
+        ASSERT_TRUE(hMain);
+        after = new AfterQueue;
+    }
+    void TearDown() override
+    {
+        delete after;
+        MainWindowDestroy(hMain);
+    }
+
+    // A dialog of the main window's command, driven by drive; fails the test if none came or
+    // it did not end.
+    void Dialog(int nCommand, const std::function<void(HWND)> &drive)
+    {
+        EXPECT_TRUE(RunModal([&] { SendMessageA(hMain, WM_COMMAND, nCommand, 0); }, drive, 20000))
+            << "command " << nCommand << ", cycle " << nCycle;
+    }
+
+    void AboutByButton()
+    {
+        Dialog(CM_ABOUT, [&](HWND hDlg) { SendDlgItemMessageA(hDlg, IDC_ABOUT_LUCK, BM_CLICK, 0, 0); });
+    }
+
+    // Esc is the dialog's cancel command, which it ignores: the user closes it with Alt+F4.
+    void AboutByEscThenAltF4()
+    {
+        bool bOpenAfterEsc = false;
+        Dialog(CM_ABOUT, [&](HWND hDlg) {
+            PostKey(hDlg, VK_ESCAPE);
+            after->Post([&, hDlg] {
+                bOpenAfterEsc = IsWindowVisible(hDlg) != 0;
+                PostAltF4(hDlg);
+            });
+        });
+        EXPECT_TRUE(bOpenAfterEsc) << "Esc closed About, cycle " << nCycle;
+    }
+
+    // Next, Next, Cancel and its box.
+    void Wizard()
+    {
+        std::vector<MessageBoxSeen> boxes;
+        Dialog(CM_SCREENSHEET, [&](HWND hSheet) {
+            for (int nPage = 1; nPage <= 2; nPage++) {
+                ASSERT_TRUE(WaitButtons(hSheet, wbPages[nPage - 1])) << ButtonsOf(hSheet);
+                SendDlgItemMessageA(hSheet, IDC_SHEET_NEXT, BM_CLICK, 0, 0);
+                ASSERT_EQ(CurrentPageIndex(hSheet), nPage);
+            }
+            ASSERT_TRUE(WaitButtons(hSheet, wbPage3)) << ButtonsOf(hSheet);
+            boxes = CollectMessageBoxes([&] { SendDlgItemMessageA(hSheet, IDCANCEL, BM_CLICK, 0, 0); }, 0);
+        });
+        ASSERT_EQ(boxes.size(), 1u) << "cycle " << nCycle;
+        EXPECT_EQ(boxes[0].text, cNeverBox);
+    }
+
+    // Ticking with the circle chosen, then recording, then playing; closed by Alt+F4 or
+    // "Завершить" in turn.
+    void Drawing()
+    {
+        Dialog(CM_LAB4, [&](HWND hDlg) {
+            HWND hToolBar = GetDlgItem(hDlg, IDC_LAB4_TOOLBAR);
+            ASSERT_TRUE(hToolBar);
+            int nRegions = GdiOfType(OBJ_REGION);
+            ToolbarClick(hToolBar, 0);
+            // the region, and the copy the screen surface clips with
+            EXPECT_GE(GdiOfType(OBJ_REGION), nRegions + 1) << "no circle region, cycle " << nCycle;
+            unsigned long long qwFrom = qwRandom;
+            EXPECT_TRUE(PumpUntil([&] { return TicksSince(qwFrom) >= 2; }, 3000)) << "no ticks";
+            PostMessageA(hDlg, WM_COMMAND, CM_META_RECORD, 0);
+            EXPECT_TRUE(PumpUntil([&] { return MetaChecked(hDlg, POS_META_RECORD); }));
+            qwFrom = qwRandom;
+            EXPECT_TRUE(PumpUntil([&] { return TicksSince(qwFrom) >= 2; }, 3000)) << "no ticks while recording";
+            PostMessageA(hDlg, WM_COMMAND, CM_META_PLAY, 0);
+            EXPECT_TRUE(PumpUntil([&] { return MetaChecked(hDlg, POS_META_PLAY); }));
+            if (nCycle % 2)
+                PostAltF4(hDlg);
+            else
+                PostMessageA(hDlg, WM_COMMAND, CM_LAB4_END, 0);
+        });
+    }
+
+    // "Старт", and the close box while the threads run; then the threads end and the library
+    // goes by themselves.
+    void Basket()
+    {
+        std::set<DWORD> threads;
+        auto Threads = [] {
+            std::set<DWORD> ids;
+            HANDLE hSnap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+            THREADENTRY32 te;
+            te.dwSize = sizeof te;
+            for (BOOL b = Thread32First(hSnap, &te); b; b = Thread32Next(hSnap, &te))
+                if (te.th32OwnerProcessID == GetCurrentProcessId())
+                    ids.insert(te.th32ThreadID);
+            CloseHandle(hSnap);
+            return ids;
+        };
+        std::set<DWORD> before = Threads();
+        Dialog(CM_LAB5, [&](HWND hDlg) {
+            SendDlgItemMessageA(hDlg, IDC_BASKET_START, BM_CLICK, 0, 0);
+            EXPECT_TRUE(PumpUntil([&] { return WindowText(GetDlgItem(hDlg, IDC_BASKET_NUM0)) != "0"; }))
+                << "no pass after Старт, cycle " << nCycle;
+            EXPECT_GE(Threads().size(), before.size() + BASKET_THREADS) << "the threads are not running";
+            PostMessageA(hDlg, WM_SYSCOMMAND, SC_CLOSE, 0);
+        });
+        EXPECT_TRUE(PumpUntil([&] { return Threads() == before && !GetModuleHandleA(BASKET_LIBRARY); }, 5000))
+            << Threads().size() << " threads, " << before.size() << " before; library "
+            << (GetModuleHandleA(BASKET_LIBRARY) ? "still loaded" : "released") << ", cycle " << nCycle;
+    }
+};
+
+TEST_F(Cycles, DialogsOpenedAndClosedAgainAndAgainGrowNothing)
+{
+    const struct Part {
+        const char *cName;
+        void (Cycles::*pRun)();
+    } parts[] = {{"About, its button", &Cycles::AboutByButton},
+                 {"About, Esc then Alt+F4", &Cycles::AboutByEscThenAltF4},
+                 {"wizard", &Cycles::Wizard},
+                 {"drawing", &Cycles::Drawing},
+                 {"basket", &Cycles::Basket}};
+    const int nCycles = CyclesWanted();
+    ProcessFigures fStart, fLast = ProcessFiguresTake(), fWarm, fMid;
+    fStart = fLast;
+    DWORD dwStart = GetTickCount();
+    // after the warm-up: what each part changed first, and the first cycle that ended changed
+    std::map<std::string, std::vector<std::string>> changedBy;
+    int nChangedCycle = -1;
+    for (nCycle = 1; nCycle <= kWarmUp + nCycles; nCycle++) {
+        for (const Part &part : parts) {
+            (this->*part.pRun)();
+            if (HasFatalFailure())
+                return;
+            ProcessFigures f = ProcessFiguresTake();
+            std::vector<std::string> changed = ProcessFiguresChanged(fLast, f);
+            if (nCycle > kWarmUp && !changed.empty() && !changedBy.count(part.cName))
+                changedBy[part.cName] = changed;
+            fLast = f;
+        }
+        if (nCycle == kWarmUp + nCycles / 2)
+            fMid = fLast;
+        if (nCycle == kWarmUp) {
+            fWarm = fLast;
+            dwStart = GetTickCount();
+        } else if (nCycle > kWarmUp && nChangedCycle < 0 && !ProcessFiguresChanged(fWarm, fLast).empty()) {
+            nChangedCycle = nCycle - kWarmUp;
+        }
+        if (nCycle > kWarmUp && (nCycle - kWarmUp) % 100 == 0)
+            std::printf("cycles: %d done, resident memory %lu KiB, private %lu KiB\n", nCycle - kWarmUp,
+                        (unsigned long)(fLast.nResident / 1024), (unsigned long)(fLast.nPrivate / 1024));
+    }
+    double dSeconds = (GetTickCount() - dwStart) / 1000.0;
+    auto PerCycle = [](SIZE_T nFrom, SIZE_T nTo, int n) { return ((double)nTo - (double)nFrom) / 1024.0 / n; };
+    // the heap settles over the first openings: what counts is the second half
+    int nSecondHalf = nCycles - nCycles / 2;
+    double dPerCycle = PerCycle(fMid.nResident, fLast.nResident, nSecondHalf);
+    std::printf("cycles: %d after %d of warm-up, %.0f s\n%s", nCycles, kWarmUp, dSeconds,
+                ProcessFiguresTable({{"at the start", fStart}, {"after warm-up", fWarm},
+                                     {"half-way", fMid}, {"at the end", fLast}}).c_str());
+    std::printf("cycles: resident memory %+.1f KiB a cycle, private %+.1f KiB a cycle; in the second half "
+                "%+.1f and %+.1f\n", PerCycle(fWarm.nResident, fLast.nResident, nCycles),
+                PerCycle(fWarm.nPrivate, fLast.nPrivate, nCycles), dPerCycle,
+                PerCycle(fMid.nPrivate, fLast.nPrivate, nSecondHalf));
+
+    std::vector<std::string> changed = ProcessFiguresChanged(fWarm, fLast);
+    EXPECT_TRUE(changed.empty()) << "changed over " << nCycles << " cycles: " << testing::PrintToString(changed);
+    EXPECT_LT(nChangedCycle, 0) << "first differed from the warm-up after cycle " << nChangedCycle;
+    for (const auto &c : changedBy)
+        ADD_FAILURE() << "first changed by \"" << c.first << "\": " << testing::PrintToString(c.second);
+    // a heap that only settles moves by a page now and then; a leak of every opening moves on
+    EXPECT_LT(dPerCycle, 16.0) << "resident memory grows by " << dPerCycle << " KiB a cycle in the second half";
+}
+
+} // namespace
