@@ -23,8 +23,9 @@ import time
 
 CRASH = re.compile(r'Unhandled (page fault|exception)|wine: Unhandled')
 HANG_MS = 5000
-# A window that stays off the screen this long is lost for good: a user cannot reach it.
-OFFSCREEN_S = 3.0
+# A window wholly off the screen this long is lost for good: the pointer cannot reach it, and
+# no drag of a user's can take it there (the part the pointer holds stays on the screen).
+OFFSCREEN_S = 0.5
 # Processor time the program may use of a quiet second: a timer tick or a worker thread's
 # pass costs milliseconds; a thread that spins costs the whole second.
 IDLE_SHARE = 0.5
@@ -33,7 +34,7 @@ KINDS = [('click', 46), ('key', 25), ('drag', 7), ('dblclick', 7), ('rclick', 4.
          ('menu', 6.5)]
 # Keys, with their weights; alt+F4 only on a dialog (on the main window it only ends the program).
 KEYS = ([('Return', 12), ('Escape', 12), ('Tab', 12), ('shift+Tab', 4), ('space', 6), ('F10', 4),
-         ('Up', 5), ('Down', 5), ('Left', 5), ('Right', 5)] +
+         ('shift+F10', 1), ('Up', 5), ('Down', 5), ('Left', 5), ('Right', 5)] +
         [(c, 14 / 26) for c in 'abcdefghijklmnopqrstuvwxyz'] +
         [(c, 4 / 10) for c in '0123456789'] +
         [('alt+' + c, 12 / 26) for c in 'abcdefghijklmnopqrstuvwxyz'])
@@ -479,6 +480,10 @@ class Monkey:
         prog = self.program
         report = prog.crash_report()
         if report:
+            # the debugger writes its backtrace, then the process ends
+            deadline = time.time() + 10
+            while prog.alive() and time.time() < deadline:
+                time.sleep(0.1)
             raise Fault('crash: ' + report)
         if not prog.alive():
             rc = prog.p.returncode
@@ -637,7 +642,7 @@ def main():
                 print('  ' + e)
             print('monkey: screenshot ' + m.screenshot('failure'))
             if m.program:
-                for line in m.program.output().splitlines()[-40:]:
+                for line in m.program.output().splitlines()[-60:]:
                     print('[Vantorel] ' + line)
         return 1
     finally:
