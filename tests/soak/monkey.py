@@ -19,6 +19,7 @@ import random
 import re
 import subprocess
 import sys
+import threading
 import time
 
 CRASH = re.compile(r'Unhandled (page fault|exception)|wine: Unhandled')
@@ -59,28 +60,47 @@ class Fault(Exception):
 
 
 class Probe:
-    """vprobe in its question-and-answer mode: one Wine process for the whole run."""
+    """vprobe in its question-and-answer mode: one Wine process for the whole run. An answer
+    that does not come within ANSWER_S ends it, and with it the run: no question waits for a
+    message, so only a stuck wineserver keeps one from coming."""
+
+    ANSWER_S = 30
 
     def __init__(self, exe):
         self.p = subprocess.Popen(['wine', exe, 'serve'], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                   stderr=subprocess.DEVNULL, text=True, encoding='utf-8', errors='replace',
                                   bufsize=1)
+        self.asked = None
+        self.lock = threading.Lock()
+        threading.Thread(target=self.watch, daemon=True).start()
+
+    def watch(self):
+        while self.p.poll() is None:
+            time.sleep(1)
+            with self.lock:
+                if self.asked and time.time() - self.asked > self.ANSWER_S:
+                    self.p.kill()
 
     def ask(self, question):
+        with self.lock:
+            self.asked = time.time()
         try:
             self.p.stdin.write(question + '\n')
             self.p.stdin.flush()
-        except BrokenPipeError:
-            raise Fault('vprobe ended')
-        lines = []
-        while True:
-            line = self.p.stdout.readline()
-            if line == '':
-                raise Fault('vprobe ended')
-            line = line.rstrip('\r\n')
-            if line == '.':
-                return lines
-            lines.append(line)
+            lines = []
+            while True:
+                line = self.p.stdout.readline()
+                if line == '':
+                    raise Fault('vprobe ended, asked "%s"' % question)
+                line = line.rstrip('\r\n')
+                if line == '.':
+                    return lines
+                lines.append(line)
+        except (BrokenPipeError, ValueError):
+            raise Fault('vprobe ended, asked "%s"' % question)
+        finally:
+            with self.lock:
+                self.asked = None
 
     def close(self):
         try:
@@ -266,7 +286,11 @@ class Monkey:
     # ---- input ----
 
     def xdo(self, *cmd):
-        subprocess.run(['xdotool'] + [str(c) for c in cmd], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            subprocess.run(['xdotool'] + [str(c) for c in cmd], stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, timeout=30)
+        except subprocess.TimeoutExpired:
+            raise Fault('xdotool did not finish: %s' % ' '.join(str(c) for c in cmd))
 
     def at(self, x, y):
         return ['mousemove', self.desk_x + x, self.desk_y + y]
