@@ -137,8 +137,8 @@ static void PrintKids(HWND hParent)
         RECT r;
         GetWindowRect(h, &r);
         printf("%lu %d %s %08lx %d %ld %ld %ld %ld %s\n", (unsigned long)(UINT_PTR)h, GetDlgCtrlID(h),
-               ClassOf(h).c_str(), (unsigned long)GetWindowLongA(h, GWL_STYLE), IsWindowEnabled(h) ? 1 : 0,
-               r.left, r.top, r.right, r.bottom, OneLine(TextOf(h)).c_str());
+               ClassOf(h).c_str(), (unsigned long)GetWindowLongA(h, GWL_STYLE), IsWindowEnabled(h) ? 1 : 0, r.left,
+               r.top, r.right, r.bottom, OneLine(TextOf(h)).c_str());
     }
 }
 
@@ -200,8 +200,9 @@ static int Serve()
 int main(int argc, char **argv)
 {
     if (argc < 2) {
-        fprintf(stderr, "usage: vprobe wait CLASS TITLE MS | gone HWND MS | rect HWND | text HWND | children HWND | windows"
-                        " | top | kids HWND | null HWND MS | screen | serve\n");
+        fprintf(stderr,
+                "usage: vprobe wait CLASS TITLE MS | gone HWND MS | rect HWND | text HWND | children HWND | windows"
+                " | top | kids HWND | null HWND MS | screen | serve\n");
         return 2;
     }
     std::string cCmd = argv[1];

@@ -9,9 +9,21 @@
 
 namespace {
 
-const char *const cGdiTypes[] = {"?", "pen", "brush", "DC", "metafile DC", "palette", "font", "bitmap",
-                                 "region", "metafile", "memory DC", "extended pen", "enhanced metafile DC",
-                                 "enhanced metafile", "colour space"};
+const char *const cGdiTypes[] = {"?",
+                                 "pen",
+                                 "brush",
+                                 "DC",
+                                 "metafile DC",
+                                 "palette",
+                                 "font",
+                                 "bitmap",
+                                 "region",
+                                 "metafile",
+                                 "memory DC",
+                                 "extended pen",
+                                 "enhanced metafile DC",
+                                 "enhanced metafile",
+                                 "colour space"};
 
 // Under Wine a GDI handle with a zero high word names the live object at that table index,
 // whatever its generation: one pass over the indices finds every live object of the process.
@@ -108,8 +120,7 @@ std::string TypeName(NTQUERYOBJECT pQueryObject, HANDLE h)
 void CountHandles(std::map<std::string, int> &counts)
 {
     HMODULE hNt = GetModuleHandleA("ntdll.dll");
-    NTQUERYSYSTEMINFORMATION pQuerySystem =
-        (NTQUERYSYSTEMINFORMATION)GetProcAddress(hNt, "NtQuerySystemInformation");
+    NTQUERYSYSTEMINFORMATION pQuerySystem = (NTQUERYSYSTEMINFORMATION)GetProcAddress(hNt, "NtQuerySystemInformation");
     NTQUERYOBJECT pQueryObject = (NTQUERYOBJECT)GetProcAddress(hNt, "NtQueryObject");
     if (!pQuerySystem || !pQueryObject) {
         counts["handles ?"] = -1;

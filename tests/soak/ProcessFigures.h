@@ -7,12 +7,12 @@
 #include <map>
 #include <string>
 #include <vector>
-#include "WIN32APP.h"
+#include <windows.h>
 
 struct ProcessFigures {
-    std::map<std::string, int> counts;   // "GDI brush", "windows", "handles Event", "threads", ...
-    SIZE_T nResident = 0;                // working set, bytes
-    SIZE_T nPrivate = 0;                 // committed private memory, bytes
+    std::map<std::string, int> counts; // "GDI brush", "windows", "handles Event", "threads", ...
+    SIZE_T nResident = 0;              // working set, bytes
+    SIZE_T nPrivate = 0;               // committed private memory, bytes
 };
 
 ProcessFigures ProcessFiguresTake();

@@ -9,7 +9,8 @@
 #include "ProcessFigures.h"
 #include "SheetDrive.h"
 #include "Lab4Drive.h"
-#include "basket/basket.h"
+#include "basket/BasketCalc.h"
+#include "drawing/lab4.h"
 #include <tlhelp32.h>
 
 namespace {
@@ -108,28 +109,26 @@ bool MetaChecked(HWND hDlg, int nPos)
     return GetMenuState(GetSubMenu(GetMenu(hDlg), POS_META_MENU), nPos, MF_BYPOSITION) == MF_CHECKED;
 }
 
-class Cycles : public testing::Test {
+class Cycles : public MainWindowTest {
 public:
-    HWND hMain = NULL;
     AfterQueue *after = nullptr;
     int nCycle = 0;
     void SetUp() override
     {
-        hMain = MainWindowCreate();
-        ASSERT_TRUE(hMain);
+        MainWindowTest::SetUp();
         after = new AfterQueue;
     }
     void TearDown() override
     {
         delete after;
-        MainWindowDestroy(hMain);
+        MainWindowTest::TearDown();
     }
 
     // A dialog of the main window's command, driven by drive; fails the test if none came or
     // it did not end.
     void Dialog(int nCommand, const std::function<void(HWND)> &drive)
     {
-        EXPECT_TRUE(RunModal([&] { SendMessageA(hMain, WM_COMMAND, nCommand, 0); }, drive, 20000))
+        EXPECT_TRUE(RunModal([&] { SendMessageA(hWnd, WM_COMMAND, nCommand, 0); }, drive, 20000))
             << "command " << nCommand << ", cycle " << nCycle;
     }
 
@@ -271,12 +270,13 @@ TEST_F(Cycles, DialogsOpenedAndClosedAgainAndAgainGrowNothing)
     int nSecondHalf = nCycles - nCycles / 2;
     double dPerCycle = PerCycle(fMid.nResident, fLast.nResident, nSecondHalf);
     std::printf("cycles: %d after %d of warm-up, %.0f s\n%s", nCycles, kWarmUp, dSeconds,
-                ProcessFiguresTable({{"at the start", fStart}, {"after warm-up", fWarm},
-                                     {"half-way", fMid}, {"at the end", fLast}}).c_str());
+                ProcessFiguresTable(
+                    {{"at the start", fStart}, {"after warm-up", fWarm}, {"half-way", fMid}, {"at the end", fLast}})
+                    .c_str());
     std::printf("cycles: resident memory %+.1f KiB a cycle, private %+.1f KiB a cycle; in the second half "
-                "%+.1f and %+.1f\n", PerCycle(fWarm.nResident, fLast.nResident, nCycles),
-                PerCycle(fWarm.nPrivate, fLast.nPrivate, nCycles), dPerCycle,
-                PerCycle(fMid.nPrivate, fLast.nPrivate, nSecondHalf));
+                "%+.1f and %+.1f\n",
+                PerCycle(fWarm.nResident, fLast.nResident, nCycles), PerCycle(fWarm.nPrivate, fLast.nPrivate, nCycles),
+                dPerCycle, PerCycle(fMid.nPrivate, fLast.nPrivate, nSecondHalf));
 
     std::vector<std::string> changed = ProcessFiguresChanged(fWarm, fLast);
     EXPECT_TRUE(changed.empty()) << "changed over " << nCycles << " cycles: " << testing::PrintToString(changed);
