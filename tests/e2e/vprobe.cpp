@@ -159,6 +159,21 @@ static void PrintNull(HWND h, DWORD ms)
         printf("%s %lu\n", IsWindow(h) ? "hung" : "gone", (unsigned long)took);
 }
 
+// What the window's thread is doing: GetGUIThreadInfo's flags (GUI_INMOVESIZE 2, GUI_INMENUMODE
+// 4, ...), then its active, focus, capture, menu-owner and move-size windows.
+static void PrintGui(HWND h)
+{
+    GUITHREADINFO gti = {};
+    gti.cbSize = sizeof gti;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(h, NULL), &gti)) {
+        printf("none\n");
+        return;
+    }
+    printf("%lx %lu %lu %lu %lu %lu\n", (unsigned long)gti.flags, (unsigned long)(UINT_PTR)gti.hwndActive,
+           (unsigned long)(UINT_PTR)gti.hwndFocus, (unsigned long)(UINT_PTR)gti.hwndCapture,
+           (unsigned long)(UINT_PTR)gti.hwndMenuOwner, (unsigned long)(UINT_PTR)gti.hwndMoveSize);
+}
+
 // One question: true when it was one of these.
 static bool Answer(int argc, char **argv)
 {
@@ -169,6 +184,8 @@ static bool Answer(int argc, char **argv)
         PrintKids(ParseHwnd(argv[1]));
     else if (cCmd == "null" && argc == 3)
         PrintNull(ParseHwnd(argv[1]), strtoul(argv[2], NULL, 10));
+    else if (cCmd == "gui" && argc == 2)
+        PrintGui(ParseHwnd(argv[1]));
     else if (cCmd == "screen" && argc == 1)
         printf("%d %d %d %d\n", GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
                GetSystemMetrics(SM_CYCAPTION), GetSystemMetrics(SM_CYMENU));
@@ -202,7 +219,7 @@ int main(int argc, char **argv)
     if (argc < 2) {
         fprintf(stderr,
                 "usage: vprobe wait CLASS TITLE MS | gone HWND MS | rect HWND | text HWND | children HWND | windows"
-                " | top | kids HWND | null HWND MS | screen | serve\n");
+                " | top | kids HWND | null HWND MS | gui HWND | screen | serve\n");
         return 2;
     }
     std::string cCmd = argv[1];
