@@ -53,4 +53,21 @@ e2e_start
 e2e_click 200 200
 e2e_key alt+F4
 e2e_expect_exit 0
+
+# Alt+F4 while the window is being moved from its system menu ("Переместить", the second
+# item): Wine's move loop takes the quit message with it, and the program ends all the same
+e2e_start
+e2e_key alt+space
+e2e_wait_window '#32768' '*' 5000 >/dev/null || e2e_fail "Alt+Space opened no system menu"
+e2e_key Down Return
+moving=
+for i in $(seq 50); do
+  # GetGUIThreadInfo's GUI_INMOVESIZE
+  read -r flags _ <<<"$(e2e_probe gui "$MAIN")"
+  [ $((0x${flags:-0} & 2)) = 2 ] && { moving=1; break; }
+  sleep 0.1
+done
+[ -n "$moving" ] || e2e_fail "Переместить started no move"
+e2e_key alt+F4
+e2e_expect_exit 0
 echo "shell e2e passed"

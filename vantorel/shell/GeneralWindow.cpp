@@ -42,6 +42,11 @@ WPARAM GeneralWindowLoop(HWND hWnd, HACCEL hAccel)
             TranslateMessage(&Msg);
             DispatchMessageA(&Msg);
         }
+        /* Wine's move loop ("Переместить" of the system menu) takes the WM_QUIT of a window
+           closed while it runs and does not post it again: without the window the loop ends
+           all the same, with the 0 that WM_DESTROY posts */
+        if (!IsWindow(hWnd))
+            return 0;
     }
     return Msg.wParam;
 }
