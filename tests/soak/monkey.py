@@ -658,8 +658,8 @@ def main():
         return 0
     except Fault as f:
         print('monkey: FAILED: %s' % f)
-        print('monkey: seed %d, at event %d; to repeat: --seed %d --events %d' %
-              (args.seed, m.n if m else 0, args.seed, args.events))
+        print('monkey: seed %d, at event %d; to repeat: VANTOREL_SOAK_SEED=%d VANTOREL_SOAK_EVENTS=%d '
+              'bash scripts/soak.sh monkey' % (args.seed, m.n if m else 0, args.seed, args.events))
         if m:
             print('monkey: the last %d events:' % len(m.events))
             for e in m.events:
