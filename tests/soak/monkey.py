@@ -231,10 +231,15 @@ class Monkey:
 
     @staticmethod
     def desktop_origin():
-        out = subprocess.run(['xdotool', 'search', '--name', 'Wine desktop'], capture_output=True, text=True)
-        ids = out.stdout.split()
-        if not ids:
-            raise Fault('no Wine desktop window')
+        deadline = time.time() + 10
+        while True:
+            out = subprocess.run(['xdotool', 'search', '--name', 'Wine desktop'], capture_output=True, text=True)
+            ids = out.stdout.split()
+            if ids:
+                break
+            if time.time() >= deadline:
+                raise Fault('no Wine desktop window')
+            time.sleep(0.2)
         geo = subprocess.run(['xdotool', 'getwindowgeometry', '--shell', ids[0]], capture_output=True,
                              text=True).stdout
         d = dict(line.split('=', 1) for line in geo.split() if '=' in line)
