@@ -16,12 +16,14 @@ small_indexed() {
   [ "$(stat -c %s "$1")" -le "$LIMIT" ] || fail "$1 has $(stat -c %s "$1") bytes"
 }
 
-shown=$(grep -o '](docs/[^)]*\.png)' "$VANTOREL_SOURCE/README.md" | sed 's|^](docs/||; s|)$||' | sort -u)
-[ -n "$shown" ] || fail "the README shows no picture"
-for p in $shown; do
+all=$(grep -o '](docs/[^)]*\.png)' "$VANTOREL_SOURCE/README.md" | sed 's|^](docs/||; s|)$||' | sort -u)
+[ -n "$all" ] || fail "the README shows no picture"
+for p in $all; do
   [ -f "$VANTOREL_SOURCE/docs/$p" ] || fail "the README shows docs/$p, which is missing"
   small_indexed "$VANTOREL_SOURCE/docs/$p"
 done
+# the pictures in docs/ itself are today's; a folder below keeps an earlier look for comparison
+shown=$(grep -v / <<<"$all")
 
 bash "$VANTOREL_SOURCE/scripts/docs-screenshot.sh" --from "$VANTOREL_ARTIFACTS" "$TMP/docs"
 made=$(cd "$TMP/docs" && ls ./*.png | sed 's|^\./||' | sort)
