@@ -1,6 +1,9 @@
 # Sourced by the end-to-end scripts: drives the built program in the run folder as a user
 # would (xdotool on the Wine desktop) and looks at it (vprobe, screenshots).
-set -euo pipefail
+set -Eeuo pipefail
+# set -e ends a script without a word; this says which command did it (in the script's own
+# shell only: a subshell's failure is its caller's to judge)
+trap 'e2e_rc=$?; [[ $- == *e* && $BASH_SUBSHELL == 0 ]] && echo "FAIL: \"$BASH_COMMAND\" exited with $e2e_rc, line $LINENO of ${BASH_SOURCE[0]##*/}" >&2' ERR
 
 : "${VANTOREL_RUN_DIR:?}" "${VANTOREL_TEST_BIN:?}" "${VANTOREL_ARTIFACTS:?}"
 E2E_NAME=$(basename "${BASH_SOURCE[1]:-e2e}" .sh)
