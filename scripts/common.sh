@@ -58,29 +58,35 @@ use_russian_locale() {
 # The display takes only clients that show its cookie, kept in a folder only this user may read:
 # without it any local user could watch the screen and type into the program.
 start_display() {
-  local n screen=${1:-1280x1024x24}
-  VANTOREL_XAUTH_DIR=$(mktemp -d "${TMPDIR:-/tmp}/vantorel-x.XXXXXX")
-  export XAUTHORITY=$VANTOREL_XAUTH_DIR/authority
-  for n in $(seq 90 140); do
-    [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] && continue
-    xauth -q -f "$XAUTHORITY" add ":$n" . "$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')" 2>/dev/null
-    Xvfb :$n -auth "$XAUTHORITY" -screen 0 "$screen" -nolisten tcp </dev/null >/dev/null 2>&1 &
-    VANTOREL_XVFB_PID=$!
-    export DISPLAY=:$n
-    local deadline=$((SECONDS + 20))
-    while [ $SECONDS -lt $deadline ]; do
-      # answered, and still ours: another server that took the number first would have
-      # made this one give up
-      if xdpyinfo >/dev/null 2>&1; then
-        sleep 0.2
-        kill -0 $VANTOREL_XVFB_PID 2>/dev/null && return 0
-        break
-      fi
-      kill -0 $VANTOREL_XVFB_PID 2>/dev/null || break
-      sleep 0.1
-    done
+  local n= screen=${1:-1280x1024x24} cookie dir deadline=$((SECONDS + 20))
+  dir=$(mktemp -d "${TMPDIR:-/tmp}/vantorel-x.XXXXXX")
+  VANTOREL_XAUTH_DIR=$dir
+  export XAUTHORITY=$dir/authority
+  cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+  # The server takes every cookie of its file whatever display the entry names; the clients'
+  # entry needs the number, known only once the server listens.
+  xauth -q -f "$dir/server" add :0 . "$cookie" 2>/dev/null
+  # -displayfd: the server takes the first number no other server holds, on every transport,
+  # and writes it once it listens; choosing it here instead raced with servers starting at
+  # the same moment. In a session of its own: an X server quits on SIGINT, and Ctrl+C on the
+  # terminal would take the display from under the program before the clean-up ran.
+  : >"$dir/display"
+  setsid Xvfb -displayfd 3 -auth "$dir/server" -screen 0 "$screen" -nolisten tcp \
+    3>"$dir/display" </dev/null >/dev/null 2>&1 &
+  VANTOREL_XVFB_PID=$!
+  while [ $SECONDS -lt $deadline ] && kill -0 "$VANTOREL_XVFB_PID" 2>/dev/null; do
+    n=$(sed -n 's/^\([0-9][0-9]*\)$/\1/p' "$dir/display" || true)
+    [ -n "$n" ] && break
+    sleep 0.1
   done
-  say "could not start Xvfb"; return 1
+  if [ -n "$n" ]; then
+    xauth -q -f "$XAUTHORITY" add ":$n" . "$cookie" 2>/dev/null
+    export DISPLAY=:$n
+    xdpyinfo >/dev/null 2>&1 && return 0
+  fi
+  say "could not start Xvfb"
+  stop_display
+  return 1
 }
 
 stop_display() {

@@ -48,6 +48,11 @@ end_session() {
   # the session's own server, even when the run ends before it took the copy for its prefix
   [ -n "$SESSION" ] && WINEPREFIX=$SESSION/prefix stop_wineserver
   if [ -n "$PROGRAM_PID" ]; then
+    # A Wine process that lost its display on its way out may hang there, away from the
+    # server that would have killed it.
+    local tries=50
+    while kill -0 "$PROGRAM_PID" 2>/dev/null && [ $((tries -= 1)) -gt 0 ]; do sleep 0.1; done
+    kill -KILL "$PROGRAM_PID" 2>/dev/null || true
     wait "$PROGRAM_PID" 2>/dev/null || true
   fi
   if [ -n "$WEB_PROXY_PID" ]; then
@@ -94,7 +99,8 @@ start_web_view() {
   fi
   # -rfbport 0 alone still listens on TCP6 port 5900, -rfbportv6 -1 closes that; -localhost
   # would refuse the socket's clients, which it takes for "localhost", not 127.0.0.1
-  x11vnc -display "$DISPLAY" -unixsock "$SESSION/vnc" -rfbport 0 -rfbportv6 -1 -noipv6 \
+  # in a session of its own, as the display: Ctrl+C is the program's to answer
+  setsid x11vnc -display "$DISPLAY" -unixsock "$SESSION/vnc" -rfbport 0 -rfbportv6 -1 -noipv6 \
     -forever -shared $vnc_auth -o "$SESSION/x11vnc.log" </dev/null >/dev/null 2>&1 &
   WEB_VNC_PID=$!
   local deadline=$((SECONDS + 20))

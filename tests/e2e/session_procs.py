@@ -7,6 +7,8 @@ process of the session inherits: the daemonised wineserver and Wine's own proces
                                            one of them listens on (TCP) or is bound to (UDP)
   session_procs.py NAME=VALUE --grep TEXT  "pid command" of each whose command line or
                                            environment holds TEXT
+  session_procs.py NAME=VALUE --ctrl-c     "pid command" of each that Ctrl+C on its terminal
+                                           signals: those in the terminal's foreground group
 """
 import os
 import socket
@@ -73,6 +75,17 @@ def bound_sockets():
     return found
 
 
+def in_foreground(pid):
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            # the command may hold spaces and parentheses: the fields follow the last ")"
+            fields = f.read().rsplit(")", 1)[1].split()
+    except OSError:
+        return False
+    pgrp, tty, tpgid = int(fields[2]), int(fields[4]), int(fields[5])
+    return tty != 0 and pgrp == tpgid
+
+
 def main():
     mark = sys.argv[1]
     mode = sys.argv[2] if len(sys.argv) > 2 else ""
@@ -87,6 +100,10 @@ def main():
         text = sys.argv[3].encode()
         for pid, cmd, env in procs:
             if text in cmd or any(text in e for e in env):
+                print(pid, name(cmd))
+    elif mode == "--ctrl-c":
+        for pid, cmd, _ in procs:
+            if in_foreground(pid):
                 print(pid, name(cmd))
     else:
         for pid, cmd, _ in procs:

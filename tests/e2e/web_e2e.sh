@@ -62,11 +62,11 @@ session() {
 
 procs() { python3 "$E2E/session_procs.py" "$MARK=$1-$$" "${@:2}"; }
 
-# waits for run.sh to end; RC holds its exit code
+# session_end NAME [SECONDS]: waits for run.sh to end; RC holds its exit code
 session_end() {
   local pid
   eval "pid=\$${1}_TERM"
-  timeout 60 tail --pid="$pid" -f /dev/null || web_fail "run.sh $1 still runs"
+  timeout "${2:-60}" tail --pid="$pid" -f /dev/null || web_fail "run.sh $1 still runs after ${2:-60} s"
   set +e
   wait "$pid"
   RC=$?
@@ -191,9 +191,15 @@ left=$(procs A)
 [ -z "$left" ] || web_fail "left of session A: $left"
 procs B | grep -q 'Vantorel.exe' || web_fail "session B ended with A"
 
-# Ctrl+C on B's terminal ends B whole
+# Ctrl+C on B's terminal ends B whole, and soon. It signals the program and run.sh, not the
+# display nor its viewer, which an X server and x11vnc would answer by quitting at once: the
+# program would lose its display before the clean-up ran, and might hang on its way out.
+procs B --ctrl-c >"$TMP/ctrl-c"
+if grep -E ' (Xvfb|x11vnc)$' "$TMP/ctrl-c"; then web_fail "Ctrl+C on B's terminal would reach the above"; fi
+grep -q ' bash$' "$TMP/ctrl-c" || web_fail "Ctrl+C on B's terminal would not reach run.sh: $(cat "$TMP/ctrl-c")"
 eval "kill -USR1 \$B_TERM"
-session_end B
+session_end B 15
+if grep -a 'X connection' "$E2E_SHOTS/B.log"; then web_fail "B's program lost its display before it ended"; fi
 [ "$RC" = 130 ] || web_fail "run.sh B did not end with 130 after Ctrl+C"
 left=$(procs B)
 [ -z "$left" ] || web_fail "left of session B: $left"
@@ -229,7 +235,7 @@ page "open $C_URL"
 send_password "$password"
 main_window_shown C
 eval "kill -USR1 \$C_TERM"
-session_end C
+session_end C 15
 [ "$RC" = 130 ] || web_fail "run.sh C did not end with 130 after Ctrl+C"
 left=$(procs C)
 [ -z "$left" ] || web_fail "left of session C: $left"
