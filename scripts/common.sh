@@ -107,14 +107,24 @@ start_wineserver() {
 
 # The desktop process is started by the first program that opens a window and would hold
 # that program's output pipe open after it ends; start it here with no streams instead.
+# start_desktop [LOG]: what Wine reports of its errors goes to LOG, and is shown if the
+# desktop does not come.
 start_desktop() {
-  wine explorer.exe /desktop=Default,1024x768 </dev/null >/dev/null 2>&1 &
-  local deadline=$((SECONDS + 30))
+  local log=${1:-$(mktemp)} pid
+  WINEDEBUG=-all,err+all wine explorer.exe /desktop=Default,1024x768 </dev/null >"$log" 2>&1 &
+  pid=$!
+  local deadline=$((SECONDS + 60))
   while [ $SECONDS -lt $deadline ]; do
-    xdotool search --name 'Wine desktop' >/dev/null 2>&1 && return 0
+    if xdotool search --name 'Wine desktop' >/dev/null 2>&1; then
+      [ -n "${1:-}" ] || rm -f "$log"
+      return 0
+    fi
     sleep 0.2
   done
-  say "the Wine desktop did not appear"; return 1
+  say "the Wine desktop did not appear in 60 s on $DISPLAY: explorer $(kill -0 "$pid" 2>/dev/null && echo runs || echo ended), the display $(xdpyinfo >/dev/null 2>&1 && echo answers || echo does not answer)"
+  [ -s "$log" ] && say "Wine said: $(tail -n 5 "$log")"
+  [ -n "${1:-}" ] || rm -f "$log"
+  return 1
 }
 
 stop_wineserver() {

@@ -154,7 +154,7 @@ echo $$ >"$SESSION/pid"
 cp -a "$WINEPREFIX" "$SESSION/prefix"
 export WINEPREFIX=$SESSION/prefix
 start_wineserver
-start_desktop
+start_desktop "$SESSION/desktop.log"
 [ "$web" = 1 ] && start_web_view
 
 cd "$VANTOREL_BUILD/run"
