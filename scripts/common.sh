@@ -108,21 +108,28 @@ start_wineserver() {
 # The desktop process is started by the first program that opens a window and would hold
 # that program's output pipe open after it ends; start it here with no streams instead.
 # start_desktop [LOG]: what Wine reports of its errors goes to LOG, and is shown if the
-# desktop does not come.
+# desktop does not come. It did not come once in a CI run, for a reason nobody saw: the
+# second try has a wineserver of its own.
 start_desktop() {
-  local log=${1:-$(mktemp)} pid
-  WINEDEBUG=-all,err+all wine explorer.exe /desktop=Default,1024x768 </dev/null >"$log" 2>&1 &
-  pid=$!
-  local deadline=$((SECONDS + 60))
-  while [ $SECONDS -lt $deadline ]; do
-    if xdotool search --name 'Wine desktop' >/dev/null 2>&1; then
-      [ -n "${1:-}" ] || rm -f "$log"
-      return 0
-    fi
-    sleep 0.2
+  local log=${1:-$(mktemp)} pid try deadline
+  for try in 1 2; do
+    WINEDEBUG=-all,err+all wine explorer.exe /desktop=Default,1024x768 </dev/null >>"$log" 2>&1 &
+    pid=$!
+    deadline=$((SECONDS + 30))
+    while [ $SECONDS -lt $deadline ]; do
+      if xdotool search --name 'Wine desktop' >/dev/null 2>&1; then
+        [ -n "${1:-}" ] || rm -f "$log"
+        return 0
+      fi
+      sleep 0.2
+    done
+    say "the Wine desktop did not appear in 30 s on $DISPLAY: explorer $(kill -0 "$pid" 2>/dev/null && echo runs || echo ended), the display $(xdpyinfo >/dev/null 2>&1 && echo answers || echo does not answer)"
+    [ -s "$log" ] && say "Wine said: $(tail -n 5 "$log")"
+    [ "$try" = 2 ] && break
+    say "once more, with a fresh wineserver"
+    stop_wineserver
+    start_wineserver
   done
-  say "the Wine desktop did not appear in 60 s on $DISPLAY: explorer $(kill -0 "$pid" 2>/dev/null && echo runs || echo ended), the display $(xdpyinfo >/dev/null 2>&1 && echo answers || echo does not answer)"
-  [ -s "$log" ] && say "Wine said: $(tail -n 5 "$log")"
   [ -n "${1:-}" ] || rm -f "$log"
   return 1
 }

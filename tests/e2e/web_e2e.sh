@@ -36,8 +36,14 @@ trap web_cleanup EXIT
 
 # the page, not the suite's desktop, is what this test looks at
 web_fail() {
+  local s display authority
   echo "FAIL: $*" >&2
   [ -n "${BROWSER_PID:-}" ] && kill -0 "$BROWSER_PID" 2>/dev/null && page "shot $E2E_SHOTS/failure-page.png" >/dev/null 2>&1
+  # and what each session's own screen shows, to tell a page that lags from a screen that did not change
+  for s in $SESSIONS; do
+    eval "display=\${${s}_DISPLAY:-} authority=\${${s}_XAUTHORITY:-}"
+    [ -n "$display" ] && DISPLAY=$display XAUTHORITY=$authority /usr/bin/import -window root "$E2E_SHOTS/failure-screen-$s.png" 2>/dev/null || true
+  done
   exit 1
 }
 
