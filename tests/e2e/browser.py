@@ -8,7 +8,8 @@ input and answers each with one line, "ok ..." or "error ...":
   pixel X Y                the canvas colour at X,Y: "ok R G B"
   canvas FILE              the remote screen as the canvas holds it, as a PNG
   shot FILE                the page as a person sees it, as a PNG
-  click X Y                a left click through the page at X,Y of the remote screen
+  click X Y                a left click through the page at X,Y of the remote screen, once
+                           nothing of the page lies over that point
   type TEXT                keys typed into the focused element of the page
   eval JS                  the value of an expression, as JSON
   quit
@@ -138,6 +139,17 @@ def run(b, line):
         return ""
     if cmd == "click":
         px, py = b.page_point(int(args[0]), int(args[1]))
+        # noVNC's status bar ("Connected ...") slides over the top of the screen for about two
+        # seconds after connecting and takes a click there for itself; it is open from before
+        # the first picture, but reaches the point only a moment later
+        deadline = time.monotonic() + 10
+        while not b.eval("!document.querySelector('#noVNC_status').classList.contains('noVNC_open')"
+                         " && document.elementFromPoint(%f, %f) === %s" % (px, py, CANVAS)):
+            if time.monotonic() > deadline:
+                raise RuntimeError("the page covers the screen at %d,%d: %s" % (
+                    int(args[0]), int(args[1]),
+                    b.eval("(e => e && (e.id || e.tagName))(document.elementFromPoint(%f, %f))" % (px, py))))
+            time.sleep(0.1)
         b.call("Input.dispatchMouseEvent", type="mouseMoved", x=px, y=py)
         b.call("Input.dispatchMouseEvent", type="mousePressed", x=px, y=py, button="left", clickCount=1)
         time.sleep(0.1)
