@@ -37,7 +37,7 @@ SHEET=${SHEET%% *}
 
 shot=$(e2e_shot page1-background)
 expect_picture "$shot" "background page"
-e2e_children "$SHEET" | grep -q ' ListBox ' || e2e_fail "no picture list on the first page"
+e2e_children "$SHEET" | e2e_has ' ListBox ' || e2e_fail "no picture list on the first page"
 
 press "$SHEET_NEXT"
 e2e_wait_window '#32770' 'Заставка' 5000 >/dev/null || e2e_fail "Next did not lead to the screensaver page"

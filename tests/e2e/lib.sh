@@ -33,6 +33,15 @@ e2e_cleanup() {
 }
 trap e2e_cleanup EXIT
 
+# producer | e2e_has PATTERN: whether the producer printed a line with PATTERN. Not grep -q,
+# which stops reading at the first match: under pipefail the producer's SIGPIPE then fails
+# the pipe, so a check could fail on a match, or an "if" miss one.
+e2e_has() {
+  local all
+  all=$(cat)
+  grep -q -- "$1" <<<"$all"
+}
+
 e2e_probe() {
   wine "$VANTOREL_TEST_BIN/vprobe.exe" "$@" </dev/null 2>/dev/null | tr -d '\r'
 }

@@ -33,7 +33,7 @@ done
 open_sub 1
 shot=$(e2e_shot master-open)
 y=$(e2e_item_y "$ST" 2)
-e2e_colours "$shot" "$SL" $((y - 5)) $((SL + 20)) $((y + 5)) | grep -q '#FF0000' || e2e_fail "no red check picture on Выключить"
+e2e_colours "$shot" "$SL" $((y - 5)) $((SL + 20)) $((y + 5)) | e2e_has '#FF0000' || e2e_fail "no red check picture on Выключить"
 e2e_click $(((SL + SR) / 2)) "$(e2e_item_y "$ST" 0)"
 e2e_wait_gone "$LAB3" 5000 || e2e_fail "choosing Запретить did not close the menu"
 
@@ -45,10 +45,10 @@ open_sub 0
 shot=$(e2e_shot slave-grayed)
 y0=$(e2e_item_y "$ST" 0)
 y1=$(e2e_item_y "$ST" 1)
-if e2e_colours "$shot" $((SL + 15)) $((y0 - 6)) $((SR - 5)) $((y0 + 6)) | grep -q '#000000'; then
+if e2e_colours "$shot" $((SL + 15)) $((y0 - 6)) $((SR - 5)) $((y0 + 6)) | e2e_has '#000000'; then
   e2e_fail "Запрещаемый is drawn in black"
 fi
-e2e_colours "$shot" $((SL + 15)) $((y1 - 6)) $((SR - 5)) $((y1 + 6)) | grep -q '#000000' || e2e_fail "Отмечаемый is not black"
+e2e_colours "$shot" $((SL + 15)) $((y1 - 6)) $((SR - 5)) $((y1 + 6)) | e2e_has '#000000' || e2e_fail "Отмечаемый is not black"
 
 # "Добавляемые" -> "Добавить"; the system menu shows the separator and the added item
 open_sub 2

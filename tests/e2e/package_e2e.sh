@@ -28,9 +28,12 @@ python3 -m zipfile -e "$VANTOREL_PACKAGE" "$FOLDER"
 APP="$FOLDER/$NAME"
 
 for f in Vantorel.exe Quorrel.dll; do
-  # stripped: no debugging sections, no symbol table
-  if LC_ALL=C i686-w64-mingw32-objdump -h "$APP/$f" | grep -q ' \.debug'; then fail "$f has debugging sections"; fi
-  LC_ALL=C i686-w64-mingw32-nm "$APP/$f" 2>&1 | grep -q 'no symbols' || fail "$f has a symbol table"
+  # stripped: no debugging sections, no symbol table (read whole: grep -q in a pipe under
+  # pipefail could make the tool's SIGPIPE hide a match)
+  sections=$(LC_ALL=C i686-w64-mingw32-objdump -h "$APP/$f")
+  if grep -q ' \.debug' <<<"$sections"; then fail "$f has debugging sections"; fi
+  symbols=$(LC_ALL=C i686-w64-mingw32-nm "$APP/$f" 2>&1 || true)
+  grep -q 'no symbols' <<<"$symbols" || fail "$f has a symbol table"
 done
 readme=$(tr -d '\r' <"$APP/README.txt")
 for word in Vantorel.exe Quorrel.dll 'file\1.avi' Запуск 'To start it'; do

@@ -26,7 +26,7 @@ e2e_key alt+x alt+h Escape
 if e2e_wait_gone "$about" 1500; then e2e_fail "About closed by Alt+X, Alt+H or Esc"; fi
 n=$(e2e_probe windows | grep -c " #32770 .* $ABOUT_TITLE\$" || true)
 [ "$n" = 1 ] || e2e_fail "$n About dialogs open"
-e2e_probe windows | grep -q ' GeneralWindow ' || e2e_fail "main window gone while About was open"
+e2e_probe windows | e2e_has ' GeneralWindow ' || e2e_fail "main window gone while About was open"
 luck=$(e2e_child "$about" "$IDC_ABOUT_LUCK")
 [ -n "$luck" ] || e2e_fail "no button 101 in About"
 [ "$(e2e_text "$luck")" = "Удачи!" ] || e2e_fail "button reads $(e2e_text "$luck")"

@@ -198,7 +198,7 @@ session_end A
 [ "$RC" = 0 ] || web_fail "run.sh A did not end with 0 after Выход ALT+X"
 left=$(procs A)
 [ -z "$left" ] || web_fail "left of session A: $left"
-procs B | grep -q 'Vantorel.exe' || web_fail "session B ended with A"
+procs B | e2e_has 'Vantorel.exe' || web_fail "session B ended with A"
 
 # Ctrl+C on B's terminal ends B whole, and soon. It signals the program and run.sh, not the
 # display nor its viewer, which an X server and x11vnc would answer by quitting at once: the
