@@ -148,6 +148,25 @@ void CountHandles(std::map<std::string, int> &counts)
     counts["handles"] = nAll;
 }
 
+// What the heaps hand out, not what they hold: a heap keeps the pages it once committed, and
+// how many depends on the order of allocations, but its allocated blocks are only what lives.
+SIZE_T HeapInUse()
+{
+    HANDLE hHeaps[256];
+    DWORD nHeaps = GetProcessHeaps(256, hHeaps);
+    SIZE_T nInUse = 0;
+    for (DWORD i = 0; i < nHeaps && i < 256; i++) {
+        if (!HeapLock(hHeaps[i]))
+            continue;
+        PROCESS_HEAP_ENTRY e = {};
+        while (HeapWalk(hHeaps[i], &e))
+            if (e.wFlags & PROCESS_HEAP_ENTRY_BUSY)
+                nInUse += e.cbData;
+        HeapUnlock(hHeaps[i]);
+    }
+    return nInUse;
+}
+
 int Count(const ProcessFigures &f, const std::string &name)
 {
     auto it = f.counts.find(name);
@@ -171,6 +190,7 @@ ProcessFigures ProcessFiguresTake()
         f.nResident = pmc.WorkingSetSize;
         f.nPrivate = pmc.PagefileUsage;
     }
+    f.nHeapInUse = HeapInUse();
     return f;
 }
 
@@ -219,5 +239,6 @@ std::string ProcessFiguresTable(const std::vector<std::pair<std::string, Process
         Row(name, [&](const ProcessFigures &f) { return (long)Count(f, name); });
     Row("resident memory, KiB", [](const ProcessFigures &f) { return (long)(f.nResident / 1024); });
     Row("private memory, KiB", [](const ProcessFigures &f) { return (long)(f.nPrivate / 1024); });
+    Row("heaps in use, bytes", [](const ProcessFigures &f) { return (long)f.nHeapInUse; });
     return cTable;
 }

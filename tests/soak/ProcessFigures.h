@@ -13,6 +13,7 @@ struct ProcessFigures {
     std::map<std::string, int> counts; // "GDI brush", "windows", "handles Event", "threads", ...
     SIZE_T nResident = 0;              // working set, bytes
     SIZE_T nPrivate = 0;               // committed private memory, bytes
+    SIZE_T nHeapInUse = 0;             // allocated blocks of every heap of the process, bytes
 };
 
 ProcessFigures ProcessFiguresTake();

@@ -241,6 +241,9 @@ TEST_F(Cycles, DialogsOpenedAndClosedAgainAndAgainGrowNothing)
     // after the warm-up: what each part changed first, and the first cycle that ended changed
     std::map<std::string, std::vector<std::string>> changedBy;
     int nChangedCycle = -1;
+    // the heaps' blocks in use at the end of each cycle, in room taken before the first
+    std::vector<SIZE_T> heapAt;
+    heapAt.reserve(kWarmUp + nCycles);
     for (nCycle = 1; nCycle <= kWarmUp + nCycles; nCycle++) {
         for (const Part &part : parts) {
             (this->*part.pRun)();
@@ -252,6 +255,7 @@ TEST_F(Cycles, DialogsOpenedAndClosedAgainAndAgainGrowNothing)
                 changedBy[part.cName] = changed;
             fLast = f;
         }
+        heapAt.push_back(fLast.nHeapInUse);
         if (nCycle == kWarmUp + nCycles / 2)
             fMid = fLast;
         if (nCycle == kWarmUp) {
@@ -269,6 +273,9 @@ TEST_F(Cycles, DialogsOpenedAndClosedAgainAndAgainGrowNothing)
     // the heap settles over the first openings: what counts is the second half
     int nSecondHalf = nCycles - nCycles / 2;
     double dPerCycle = PerCycle(fMid.nResident, fLast.nResident, nSecondHalf);
+    // from the cycle after the half-way copy of the figures, the test's own last allocation
+    size_t nFrom = kWarmUp + nCycles / 2;
+    long nHeapGrowth = nFrom < heapAt.size() ? (long)heapAt.back() - (long)heapAt[nFrom] : 0;
     std::printf("cycles: %d after %d of warm-up, %.0f s\n%s", nCycles, kWarmUp, dSeconds,
                 ProcessFiguresTable(
                     {{"at the start", fStart}, {"after warm-up", fWarm}, {"half-way", fMid}, {"at the end", fLast}})
@@ -277,14 +284,22 @@ TEST_F(Cycles, DialogsOpenedAndClosedAgainAndAgainGrowNothing)
                 "%+.1f and %+.1f\n",
                 PerCycle(fWarm.nResident, fLast.nResident, nCycles), PerCycle(fWarm.nPrivate, fLast.nPrivate, nCycles),
                 dPerCycle, PerCycle(fMid.nPrivate, fLast.nPrivate, nSecondHalf));
+    std::printf("cycles: the heaps' blocks in use %+ld bytes over the last %d cycles\n", nHeapGrowth,
+                (int)(heapAt.size() - 1 - nFrom));
 
     std::vector<std::string> changed = ProcessFiguresChanged(fWarm, fLast);
     EXPECT_TRUE(changed.empty()) << "changed over " << nCycles << " cycles: " << testing::PrintToString(changed);
     EXPECT_LT(nChangedCycle, 0) << "first differed from the warm-up after cycle " << nChangedCycle;
     for (const auto &c : changedBy)
         ADD_FAILURE() << "first changed by \"" << c.first << "\": " << testing::PrintToString(c.second);
-    // a heap that only settles moves by a page now and then; a leak of every opening moves on
-    EXPECT_LT(dPerCycle, 16.0) << "resident memory grows by " << dPerCycle << " KiB a cycle in the second half";
+    // What lives on the heaps is exact: the same after every cycle once warm, under load too.
+    EXPECT_LE(nHeapGrowth, 1024) << "the heaps hold " << nHeapGrowth << " bytes more after "
+                                 << heapAt.size() - 1 - nFrom << " cycles";
+    // What the process holds is not: its heaps and Wine's keep settling by some hundreds of KiB
+    // in all, more on a busy machine (+22.8 KiB a cycle over 13 cycles was seen), while a leak
+    // of every opening grows with the count.
+    double dAllowed = 16.0 + 512.0 / nSecondHalf;
+    EXPECT_LT(dPerCycle, dAllowed) << "resident memory grows by " << dPerCycle << " KiB a cycle in the second half";
 }
 
 } // namespace
