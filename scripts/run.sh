@@ -111,6 +111,8 @@ start_web_view() {
   done
 
   for port in $(seq 6080 6179); do
+    # made here, so that the wait below never looks before the job has opened it
+    : >"$SESSION/websockify.log"
     PYTHONPATH=$VANTOREL_ROOT/tools/webview setsid websockify --web /usr/share/novnc \
       --unix-target="$SESSION/vnc" $origin "$listen:$port" </dev/null >"$SESSION/websockify.log" 2>&1 &
     WEB_PROXY_PID=$!

@@ -52,21 +52,25 @@ web_fail() {
 session() {
   local s=$1
   shift
+  # emptied here: the job below opens it only once it runs, and until then the wait would
+  # read the last run's address
+  : >"$E2E_SHOTS/$s.log"
   env -u DISPLAY "$MARK=$s-$$" VANTOREL_WINEPREFIX="$WINEPREFIX" \
     python3 "$E2E/terminal.py" ${WRAP:-} bash "$VANTOREL_SOURCE/scripts/run.sh" "$@" >"$E2E_SHOTS/$s.log" 2>&1 &
   eval "${s}_TERM=$!"
   SESSIONS="$SESSIONS $s"
   local deadline=$((SECONDS + 120)) want='Vantorel in the browser: http://\S+\r?\n'
-  # whole lines: the terminal passes on what run.sh prints in pieces as they come, and under
-  # load the address was once read before its end
+  # whole lines: the terminal passes on what run.sh prints in pieces as they come
   case " $* " in *" --listen "*) want="$want"'password: \S+\r?\n' ;; esac
   until grep -qzP "$want" "$E2E_SHOTS/$s.log"; do
     eval "kill -0 \$${s}_TERM" 2>/dev/null && [ $SECONDS -lt $deadline ] || web_fail "run.sh $s printed no address: $(tail -n 5 "$E2E_SHOTS/$s.log")"
     sleep 0.2
   done
-  eval "${s}_URL=\$(tr -d '\r' <\"\$E2E_SHOTS/\$s.log\" | grep -o -m 1 'http://[^ ]*')"
-  eval "${s}_DISPLAY=\$(tr -d '\r' <\"\$E2E_SHOTS/\$s.log\" | grep -o 'private X display :[0-9]*' | grep -o ':[0-9]*')"
-  eval "${s}_XAUTHORITY=\$(tr -d '\r' <\"\$E2E_SHOTS/\$s.log\" | grep -o 'its cookie in [^)]*' | cut -d' ' -f4)"
+  local log
+  log=$(tr -d '\r' <"$E2E_SHOTS/$s.log")
+  eval "${s}_URL=\$(grep -o -m 1 'http://[^ ]*' <<<\"\$log\")"
+  eval "${s}_DISPLAY=\$(grep -o 'private X display :[0-9]*' <<<\"\$log\" | grep -o ':[0-9]*')"
+  eval "${s}_XAUTHORITY=\$(grep -o 'its cookie in [^)]*' <<<\"\$log\" | cut -d' ' -f4)"
 }
 
 procs() { python3 "$E2E/session_procs.py" "$MARK=$1-$$" "${@:2}"; }
