@@ -506,7 +506,9 @@ TEST_F(Threads, PassScheduleAtPeriodsOneAndTen)
                     EXPECT_GT(g, dwPeriodMs) << "a pass came before its period was over";
                     EXPECT_LT(g, dwPeriodMs + 250) << "a pass came late";
                 }
-                EXPECT_LT(Median(gaps), dwPeriodMs + 40) << "median gap";
+                // a wait's wake-up comes late on a busy machine: +57 to +61 ms at 1000 ms was
+                // seen with both cores taken
+                EXPECT_LT(Median(gaps), dwPeriodMs + 100) << "median gap";
             }
             ClickButton(hDlg, IDC_BASKET_END);
         }));
