@@ -138,6 +138,15 @@ stop_wineserver() {
   wineserver -k </dev/null >/dev/null 2>&1 || true
   # gone for good before the next command's `wineserver -p`, which fails while one still runs
   timeout 20 wineserver -w </dev/null >/dev/null 2>&1 || true
+  # A Wine process that lost its display or its server may linger out of the server's reach
+  # (a desktop and two device processes did, after a run in which tests had timed out):
+  # nothing of this prefix outlives the command.
+  local d
+  for d in /proc/[0-9]*; do
+    case $(readlink "$d/exe" 2>/dev/null) in /usr/lib/wine/*) ;; *) continue ;; esac
+    grep -qzxF "WINEPREFIX=$WINEPREFIX" "$d/environ" 2>/dev/null && kill -KILL "${d#/proc/}" 2>/dev/null
+  done
+  return 0
 }
 
 ensure_prefix() {
