@@ -120,9 +120,20 @@ xdotool mousedown 1
 within 3000 button_is down || e2e_fail "the disc button did not go down"
 xdotool mouseup 1
 within 3000 button_is up || e2e_fail "the disc button did not come up"
-shot2=$(e2e_shot circle-start)
 ry=$(((height - 16 - 28) / 2))
 cx=$((ox + width / 2)) cy=$((band_top + ry))
+# The picture to compare with is one whose part outside the circle has settled: a figure drawn
+# just before the command may reach the screen a moment after it (one pixel did, once). With
+# the clip lost the outside never settles.
+outside_settled() {
+  local next
+  next=$(e2e_shot circle-start-next)
+  [ "$(changed "$shot2" "$next" "$ox" "$band_top" "$width" "$band_h" "$cx" "$cy" $((ry + 2)))" = 0 ] && return 0
+  cp "$next" "$shot2"
+  return 1
+}
+shot2=$(e2e_shot circle-start)
+within 5000 outside_settled || e2e_fail "the band outside the circle kept changing"
 inside_changed() {
   shot3=$(e2e_shot circle)
   inside=$(changed "$shot2" "$shot3" $((cx - ry / 2)) $((cy - ry / 2)) "$ry" "$ry" 0 0 0)
