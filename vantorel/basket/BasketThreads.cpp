@@ -85,25 +85,6 @@ void BasketGo(void)
     tryexit = 0;
 }
 
-static DWORD dwAbandoned[BASKET_THREADS];
-static volatile LONG nAbandoned;
-
-void BasketAbandon(const DWORD *pIds, int nIds)
-{
-    for (int k = 0; k < nIds && k < BASKET_THREADS; k++)
-        dwAbandoned[k] = pIds[k];
-    InterlockedExchange(&nAbandoned, nIds);
-}
-
-static BOOL Abandoned(void)
-{
-    DWORD dwMe = GetCurrentThreadId();
-    for (LONG k = 0; k < nAbandoned; k++)
-        if (dwAbandoned[k] == dwMe)
-            return TRUE;
-    return FALSE;
-}
-
 void BasketStop(void)
 {
     tryexit = 1;
@@ -144,8 +125,6 @@ static void PassLoop(int nThread, DWORD dwPeriod)
 {
     DWORD dwStart = 0;
     BOOL bPassed = FALSE;
-    if (Abandoned())
-        return;
     while (!tryexit) {
         DWORD dwDelay = PassDelay(bPassed, dwStart, GetTickCount(), dwPeriod * PERIOD_UNIT_MS);
         if (dwDelay) {

@@ -36,8 +36,4 @@ void BasketDisplayNew(void);
 void BasketStop(void);
 void BasketGo(void);
 
-/* The threads of a start that could not make all five, named before they are let go: they
-   end before their first pass. BasketAbandon(NULL, 0) once they have ended. */
-void BasketAbandon(const DWORD *pIds, int nIds);
-
 #endif

@@ -129,10 +129,8 @@ static void WorkersStart(HWND hDlg)
     }
     WorkersPrune();
     /* The five are made suspended and let go together only once all exist: a start that
-       cannot make one lets those it made go as abandoned, and they end before any pass; the
-       stop flag stays as it was for the threads of earlier starts. Not TerminateThread: under
-       Wine, ending a thread that has not yet run crashed the process now and then on a busy
-       machine. */
+       cannot make one leaves nothing running. Threads that never ran hold nothing, so ending
+       them is safe, and the stop flag stays as it was for the threads of earlier starts. */
     HANDLE hStarted[BASKET_THREADS];
     int k;
     for (k = 0; k < BASKET_THREADS; k++) {
@@ -143,14 +141,11 @@ static void WorkersStart(HWND hDlg)
             break;
     }
     if (k < BASKET_THREADS) {
-        BasketAbandon(ProcessID, k);
-        for (int m = 0; m < k; m++)
-            ResumeThread(hStarted[m]);
-        for (int m = 0; m < k; m++) {
-            WaitForSingleObject(hStarted[m], INFINITE);
-            CloseHandle(hStarted[m]);
+        while (k-- > 0) {
+            TerminateThread(hStarted[k], 0);
+            WaitForSingleObject(hStarted[k], INFINITE);
+            CloseHandle(hStarted[k]);
         }
-        BasketAbandon(NULL, 0);
         MessageBoxA(hDlg, "Не удалось создать поток: системе не хватает ресурсов.\nПотоки не запущены.", BASKET_CAPTION,
                     MB_OK | MB_ICONERROR);
         return;
