@@ -47,12 +47,8 @@ end_session() {
   trap : INT TERM HUP
   # the session's own server, even when the run ends before it took the copy for its prefix
   [ -n "$SESSION" ] && WINEPREFIX=$SESSION/prefix stop_wineserver
+  # stop_wineserver has also ended a program left out of its server's reach
   if [ -n "$PROGRAM_PID" ]; then
-    # A Wine process that lost its display on its way out may hang there, away from the
-    # server that would have killed it.
-    local tries=50
-    while kill -0 "$PROGRAM_PID" 2>/dev/null && [ $((tries -= 1)) -gt 0 ]; do sleep 0.1; done
-    kill -KILL "$PROGRAM_PID" 2>/dev/null || true
     wait "$PROGRAM_PID" 2>/dev/null || true
   fi
   if [ -n "$WEB_PROXY_PID" ]; then
