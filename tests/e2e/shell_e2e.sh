@@ -5,10 +5,16 @@
 ABOUT_TITLE='О...'
 
 e2e_start
-shot=$(e2e_shot main-window)
-# right of the animation panel, below the icon column
-read -r r g b <<<"$(e2e_pixel "$shot" 380 380)"
-[ "$r $g $b" = "160 160 255" ] || e2e_fail "client background is $r $g $b"
+# right of the animation panel, below the icon column; the window exists a moment before it
+# is painted (a first run once caught the bare desktop)
+deadline=$((SECONDS + 10))
+while :; do
+  shot=$(e2e_shot main-window)
+  read -r r g b <<<"$(e2e_pixel "$shot" 380 380)"
+  [ "$r $g $b" = "160 160 255" ] && break
+  [ $SECONDS -lt $deadline ] || e2e_fail "client background is $r $g $b"
+  sleep 0.2
+done
 # the caption is drawn: neither desktop nor client colour behind the title
 read -r cr cg cb <<<"$(e2e_pixel "$shot" 300 6)"
 read -r dr dg db <<<"$(e2e_pixel "$shot" 700 600)"
