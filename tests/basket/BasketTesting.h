@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -278,14 +279,18 @@ inline SIZE_T StackReserved()
 
 // Logs every call the worker threads make into the library by wrapping the three operation
 // pointers the dialog bound (attach after its set-up, while no thread runs). Every pass calls
-// COUNTBALL exactly once, whatever it writes into the dialog: the log of passes. It must
-// outlive the threads that write into it.
+// COUNTBALL exactly once, whatever it writes into the dialog: the log of passes.
+// A worker may still be inside a call when the log goes (a test that stops early, a thread
+// held in the warning box): the record it writes into lives on until its last call is done,
+// and the log waits, pumping, for a worker running its hook, whose captures are the test's.
 class CallLog {
 public:
-    CallLog() { InitializeCriticalSection(&cs); }
+    CallLog() : core(std::make_shared<Core>()) {}
     void Attach()
     {
-        Current() = this;
+        EnterCriticalSection(&Lock());
+        Current() = core;
+        LeaveCriticalSection(&Lock());
         pPush = PUSHBALL;
         pColor = COLORBALL;
         pCount = COUNTBALL;
@@ -295,23 +300,34 @@ public:
     }
     ~CallLog()
     {
-        if (Current() == this) {
+        EnterCriticalSection(&Lock());
+        bool bCurrent = Current() == core;
+        if (bCurrent)
+            Current().reset();
+        LeaveCriticalSection(&Lock());
+        if (bCurrent) {
             PUSHBALL = pPush;
             COLORBALL = pColor;
             COUNTBALL = pCount;
-            Current() = nullptr;
         }
-        DeleteCriticalSection(&cs);
+        OnPassStart(nullptr);
+        EXPECT_TRUE(PumpUntil([&] { return core->nInHook == 0; }, 10000)) << "a worker is still in the log's hook";
     }
     // Runs in the worker thread at the start of each of its passes (see PassStart), before
     // the pass's first operation; with synchronisation on, the thread holds the semaphore.
-    std::function<void(const LibraryCall &)> onPassStart;
+    // Set while workers run: a worker runs the hook it found when its pass began.
+    void OnPassStart(std::function<void(const LibraryCall &)> hook)
+    {
+        EnterCriticalSection(&core->cs);
+        core->onPassStart = std::move(hook);
+        LeaveCriticalSection(&core->cs);
+    }
 
     std::vector<LibraryCall> Calls()
     {
-        EnterCriticalSection(&cs);
-        std::vector<LibraryCall> c = calls;
-        LeaveCriticalSection(&cs);
+        EnterCriticalSection(&core->cs);
+        std::vector<LibraryCall> c = core->calls;
+        LeaveCriticalSection(&core->cs);
         return c;
     }
     // The count of each pass of one thread function, in order: of the threads of every
@@ -334,27 +350,55 @@ public:
     }
 
 private:
-    CRITICAL_SECTION cs;
-    std::vector<LibraryCall> calls;
+    struct Core {
+        CRITICAL_SECTION cs;
+        std::vector<LibraryCall> calls;
+        std::function<void(const LibraryCall &)> onPassStart;
+        volatile LONG nInHook = 0;
+        Core() { InitializeCriticalSection(&cs); }
+        ~Core() { DeleteCriticalSection(&cs); }
+    };
+    std::shared_ptr<Core> core;
     // the library's own operations; static, so that a thread still running after the log
     // has gone calls the library and not a dangling pointer
     static inline PUSHBALLPROC pPush;
     static inline COLORBALLPROC pColor;
     static inline COUNTBALLPROC pCount;
 
-    static CallLog *&Current()
+    static CRITICAL_SECTION &Lock()
     {
-        static CallLog *p;
+        static CRITICAL_SECTION cs;
+        static bool bReady = (InitializeCriticalSection(&cs), true);
+        (void)bReady;
+        return cs;
+    }
+    static std::shared_ptr<Core> &Current()
+    {
+        static std::shared_ptr<Core> p;
         return p;
+    }
+    static void RunHook(Core &log, const LibraryCall &c)
+    {
+        EnterCriticalSection(&log.cs);
+        std::function<void(const LibraryCall &)> hook = log.onPassStart;
+        if (hook)
+            InterlockedIncrement(&log.nInHook);
+        LeaveCriticalSection(&log.cs);
+        if (hook) {
+            hook(c);
+            InterlockedDecrement(&log.nInHook);
+        }
     }
     static int Note(char cOp, const std::function<int()> &call)
     {
-        CallLog *log = Current();
+        EnterCriticalSection(&Lock());
+        std::shared_ptr<Core> log = Current();
+        LeaveCriticalSection(&Lock());
         if (!log)
             return call();
         LibraryCall c{CurrentWorker(), GetCurrentThreadId(), cOp, GetTickCount(), StackReserved(), 0, 0};
-        if (PassStart(c) && log->onPassStart)
-            log->onPassStart(c);
+        if (PassStart(c))
+            RunHook(*log, c);
         c.nSeq = NextLogSequence();
         c.nResult = call();
         EnterCriticalSection(&log->cs);

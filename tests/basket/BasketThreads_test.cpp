@@ -222,18 +222,18 @@ TEST_F(Threads, SynchronisedPassesShowOneRealBasketState)
         volatile LONG nChecked[BASKET_THREADS] = {};
         // When a synchronised pass begins, the pass before it has written all it shows and
         // no other pass can change the basket: what that pass shows must be the basket now.
-        calls.onPassStart = [&](const LibraryCall &c) {
+        calls.OnPassStart([&](const LibraryCall &c) {
             if (nLast >= 0) {
                 ExpectShownIsTheBasket(hDlg, nLast);
                 InterlockedIncrement(&nChecked[nLast]);
             }
             nLast = c.nWorker;
-        };
+        });
         std::set<DWORD> threads = Start(hDlg);
         EXPECT_EQ(threads.size(), 5u);
         EXPECT_TRUE(PumpUntil([&] { return *std::min_element(nChecked, nChecked + BASKET_THREADS) >= 8; }, 15000))
             << nChecked[WORKER_PUSH] << " pushes checked";
-        calls.onPassStart = nullptr;
+        calls.OnPassStart(nullptr);
         StopAndWait(hDlg, threads);
         EXPECT_TRUE(PassesOneAtATime(calls.Calls(), log.writes)) << "synchronised passes overlapped";
         ClickButton(hDlg, IDC_BASKET_END);
@@ -288,7 +288,7 @@ TEST_F(Threads, FullBasketWarningHoldsEverySynchronisedThread)
         int nLast = -1;
         bool bEmptied = false;
         // the pass after the push that emptied the basket sees its empty display
-        calls.onPassStart = [&](const LibraryCall &c) {
+        calls.OnPassStart([&](const LibraryCall &c) {
             std::vector<LibraryCall> all = calls.Calls();
             if (nLast == WORKER_PUSH && !bEmptied) {
                 auto it = std::find_if(all.rbegin(), all.rend(), [](const LibraryCall &p) { return p.cOp == 'P'; });
@@ -302,7 +302,7 @@ TEST_F(Threads, FullBasketWarningHoldsEverySynchronisedThread)
                 }
             }
             nLast = c.nWorker;
-        };
+        });
         std::set<DWORD> threads = Start(hDlg);
         ASSERT_TRUE(PumpUntil([] { return WarningBox() != NULL; }, 10000)) << "no warning box";
         HWND hBox = WarningBox();
@@ -329,7 +329,7 @@ TEST_F(Threads, FullBasketWarningHoldsEverySynchronisedThread)
                 return true;
             },
             5000));
-        calls.onPassStart = nullptr;
+        calls.OnPassStart(nullptr);
         StopAndWait(hDlg, threads);
         ClickButton(hDlg, IDC_BASKET_END);
     }));
