@@ -110,7 +110,7 @@ public:
     CreateThreadFailure()
     {
         pReal = (CreateThreadProc)GetProcAddress(GetModuleHandleA("kernel32.dll"), "CreateThread");
-        pSlot = ImportSlot();
+        pSlot = ImportSlot("CreateThread");
         if (pSlot)
             Patch((void *)Hook);
     }
@@ -127,6 +127,24 @@ public:
         bArmed = true;
     }
     void Disarm() { bArmed = false; }
+    // the entry of a function of kernel32 in this program's import table, by name
+    static void **ImportSlot(const char *cName)
+    {
+        BYTE *pBase = (BYTE *)GetModuleHandleA(NULL);
+        IMAGE_NT_HEADERS *pNt = (IMAGE_NT_HEADERS *)(pBase + ((IMAGE_DOS_HEADER *)pBase)->e_lfanew);
+        IMAGE_DATA_DIRECTORY dir = pNt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+        for (IMAGE_IMPORT_DESCRIPTOR *d = (IMAGE_IMPORT_DESCRIPTOR *)(pBase + dir.VirtualAddress); d->Name; d++) {
+            if (_stricmp((char *)(pBase + d->Name), "kernel32.dll") || !d->OriginalFirstThunk)
+                continue;
+            IMAGE_THUNK_DATA *pNames = (IMAGE_THUNK_DATA *)(pBase + d->OriginalFirstThunk);
+            void **pSlots = (void **)(pBase + d->FirstThunk);
+            for (int k = 0; pNames[k].u1.AddressOfData; k++)
+                if (!IMAGE_SNAP_BY_ORDINAL(pNames[k].u1.Ordinal) &&
+                    !strcmp((char *)((IMAGE_IMPORT_BY_NAME *)(pBase + pNames[k].u1.AddressOfData))->Name, cName))
+                    return &pSlots[k];
+        }
+        return nullptr;
+    }
 
 private:
     typedef HANDLE(WINAPI *CreateThreadProc)(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LPVOID, DWORD,
@@ -151,25 +169,6 @@ private:
         VirtualProtect(pSlot, sizeof *pSlot, PAGE_READWRITE, &dwOld);
         *pSlot = pTo;
         VirtualProtect(pSlot, sizeof *pSlot, dwOld, &dwOld);
-    }
-    // the entry of CreateThread in this program's import table, by name
-    static void **ImportSlot()
-    {
-        BYTE *pBase = (BYTE *)GetModuleHandleA(NULL);
-        IMAGE_NT_HEADERS *pNt = (IMAGE_NT_HEADERS *)(pBase + ((IMAGE_DOS_HEADER *)pBase)->e_lfanew);
-        IMAGE_DATA_DIRECTORY dir = pNt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-        for (IMAGE_IMPORT_DESCRIPTOR *d = (IMAGE_IMPORT_DESCRIPTOR *)(pBase + dir.VirtualAddress); d->Name; d++) {
-            if (_stricmp((char *)(pBase + d->Name), "kernel32.dll") || !d->OriginalFirstThunk)
-                continue;
-            IMAGE_THUNK_DATA *pNames = (IMAGE_THUNK_DATA *)(pBase + d->OriginalFirstThunk);
-            void **pSlots = (void **)(pBase + d->FirstThunk);
-            for (int k = 0; pNames[k].u1.AddressOfData; k++)
-                if (!IMAGE_SNAP_BY_ORDINAL(pNames[k].u1.Ordinal) &&
-                    !strcmp((char *)((IMAGE_IMPORT_BY_NAME *)(pBase + pNames[k].u1.AddressOfData))->Name,
-                            "CreateThread"))
-                    return &pSlots[k];
-        }
-        return nullptr;
     }
 };
 
@@ -629,6 +628,8 @@ TEST_F(Threads, PeriodChangedWhileTheyRunCountsFromTheNextStart)
 // an earlier start goes on.
 TEST_F(Threads, StartThatCannotMakeAThreadReportsAndLeavesNoWorker)
 {
+    // no thread of the program is ended from outside
+    EXPECT_EQ(CreateThreadFailure::ImportSlot("TerminateThread"), nullptr);
     CreateThreadFailure failure;
     ASSERT_TRUE(failure.Hooked()) << "CreateThread not found among the imports";
     EXPECT_TRUE(Open([&](HWND hDlg) {
@@ -643,10 +644,22 @@ TEST_F(Threads, StartThatCannotMakeAThreadReportsAndLeavesNoWorker)
             size_t nCalls = calls.Calls().size();
             std::set<DWORD> before = ProcessThreads();
             failure.FailAfter(nMade);
-            std::vector<MessageBoxSeen> boxes =
-                CollectMessageBoxes([&] { ClickButton(hDlg, IDC_BASKET_START); }, 300, 5000);
+            // the threads it made have ended by the time the box says so
+            std::vector<MessageBoxSeen> boxes;
+            size_t nLeftAtBox = 0;
+            EXPECT_TRUE(RunModal([&] { ClickButton(hDlg, IDC_BASKET_START); },
+                                 [&](HWND hBox) {
+                                     nLeftAtBox = NewThreads(before).size();
+                                     boxes.push_back(ReadMessageBox(hBox));
+                                     CloseMessageBox(hBox);
+                                 },
+                                 5000))
+                << "the failed start was not reported";
             failure.Disarm();
-            EXPECT_EQ(boxes.size(), 1u) << "the failed start was not reported";
+            EXPECT_EQ(nLeftAtBox, 0u) << "threads of the failed start still there when the box came";
+            std::vector<MessageBoxSeen> more = CollectMessageBoxes([] {}, 300, 2000);
+            boxes.insert(boxes.end(), more.begin(), more.end());
+            EXPECT_EQ(boxes.size(), 1u);
             for (const MessageBoxSeen &box : boxes) {
                 EXPECT_EQ(box.caption, BASKET_CAPTION);
                 EXPECT_EQ(box.hOwner, hDlg);

@@ -1,5 +1,6 @@
 /* The five worker threads: each runs passes at its own period until the stop flag is set. */
 #include <stdio.h>
+#include <new>
 #include "basket/basket.h"
 #include "basket/BasketThreads.h"
 
@@ -150,32 +151,89 @@ static void PassLoop(int nThread, DWORD dwPeriod)
     }
 }
 
+struct WORKERSTART {
+    HANDLE hGate;  /* manual-reset: set once the verdict is in */
+    LONG bGo;      /* the verdict */
+    LONG nHolders; /* the dialog until it opens the gate, then every thread made */
+    DWORD dwPeriod[BASKET_THREADS];
+};
+
+WORKERSTART *WorkerStartNew(void)
+{
+    WORKERSTART *pStart = new (std::nothrow) WORKERSTART();
+    if (!pStart)
+        return NULL;
+    pStart->hGate = CreateEventA(NULL, TRUE, FALSE, NULL);
+    if (!pStart->hGate) {
+        delete pStart;
+        return NULL;
+    }
+    pStart->nHolders = 1;
+    return pStart;
+}
+
+LPVOID WorkerStartFor(WORKERSTART *pStart, int nThread, UINT nPeriod)
+{
+    pStart->dwPeriod[nThread] = nPeriod;
+    return pStart;
+}
+
+static void WorkerStartLeave(WORKERSTART *pStart)
+{
+    if (InterlockedDecrement(&pStart->nHolders) == 0) {
+        CloseHandle(pStart->hGate);
+        delete pStart;
+    }
+}
+
+/* The threads hold the record from before the gate opens, so it never runs out of holders
+   while one of them still has to look at it. */
+void WorkerStartOpen(WORKERSTART *pStart, BOOL bGo, int nMade)
+{
+    InterlockedExchangeAdd(&pStart->nHolders, nMade);
+    pStart->bGo = bGo;
+    SetEvent(pStart->hGate);
+    WorkerStartLeave(pStart);
+}
+
+/* A thread told to give up returns at once: it has called nothing and written nothing. */
+static void Worker(int nThread, LPVOID lpParameter)
+{
+    WORKERSTART *pStart = (WORKERSTART *)lpParameter;
+    WaitForSingleObject(pStart->hGate, INFINITE);
+    BOOL bGo = pStart->bGo;
+    DWORD dwPeriod = pStart->dwPeriod[nThread];
+    WorkerStartLeave(pStart);
+    if (bGo)
+        PassLoop(nThread, dwPeriod);
+}
+
 DWORD WINAPI ThreadPush(LPVOID lpParameter)
 {
-    PassLoop(THREAD_PUSH, (DWORD)(UINT_PTR)lpParameter);
+    Worker(THREAD_PUSH, lpParameter);
     ExitThread(0);
 }
 
 DWORD WINAPI ThreadColor(LPVOID lpParameter)
 {
-    PassLoop(THREAD_COLOR, (DWORD)(UINT_PTR)lpParameter);
+    Worker(THREAD_COLOR, lpParameter);
     ExitThread(0);
 }
 
 DWORD WINAPI ThreadCount1(LPVOID lpParameter)
 {
-    PassLoop(THREAD_COUNT1, (DWORD)(UINT_PTR)lpParameter);
+    Worker(THREAD_COUNT1, lpParameter);
     ExitThread(0);
 }
 
 DWORD WINAPI ThreadCount2(LPVOID lpParameter)
 {
-    PassLoop(THREAD_COUNT2, (DWORD)(UINT_PTR)lpParameter);
+    Worker(THREAD_COUNT2, lpParameter);
     ExitThread(0);
 }
 
 DWORD WINAPI ThreadCount3(LPVOID lpParameter)
 {
-    PassLoop(THREAD_COUNT3, (DWORD)(UINT_PTR)lpParameter);
+    Worker(THREAD_COUNT3, lpParameter);
     ExitThread(0);
 }

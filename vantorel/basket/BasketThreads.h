@@ -22,6 +22,18 @@ extern PUSHBALLPROC PUSHBALL;
 extern COLORBALLPROC COLORBALL;
 extern COUNTBALLPROC COUNTBALL;
 
+/* "Старт" hands its five threads one record, their lpParameter: each thread's period and the
+   gate they all wait at before their first pass. The gate opens with go only once all five
+   exist; a start that cannot make one opens it with give-up, and the threads it made end by
+   themselves, before any library call or write. */
+struct WORKERSTART;
+/* NULL when there is no room for the record or its gate */
+WORKERSTART *WorkerStartNew(void);
+/* The lpParameter of thread nThread (0..4, the order "Старт" makes them), with its period */
+LPVOID WorkerStartFor(WORKERSTART *pStart, int nThread, UINT nPeriod);
+/* The verdict for the nMade threads that hold the record; the caller's hold on it ends here */
+void WorkerStartOpen(WORKERSTART *pStart, BOOL bGo, int nMade);
+
 DWORD WINAPI ThreadPush(LPVOID lpParameter);
 DWORD WINAPI ThreadColor(LPVOID lpParameter);
 DWORD WINAPI ThreadCount1(LPVOID lpParameter);

@@ -128,33 +128,36 @@ static void WorkersStart(HWND hDlg)
         return;
     }
     WorkersPrune();
-    /* The five are made suspended and let go together only once all exist: a start that
-       cannot make one leaves nothing running. Threads that never ran hold nothing, so ending
-       them is safe, and the stop flag stays as it was for the threads of earlier starts. */
+    /* The five wait at their start's gate, which opens with go only once all exist: a start
+       that cannot make one leaves nothing running, and the stop flag stays as it was for the
+       threads of earlier starts. No thread is ended from outside: under Wine, ending a thread
+       that was still being set up crashed the process now and then. */
+    WORKERSTART *pStart = WorkerStartNew();
     HANDLE hStarted[BASKET_THREADS];
-    int k;
-    for (k = 0; k < BASKET_THREADS; k++) {
+    int k = 0;
+    for (; pStart && k < BASKET_THREADS; k++) {
         UINT nPeriod = GetDlgItemInt(hDlg, IDC_BASKET_EDIT0 + k, NULL, FALSE);
-        hStarted[k] = CreateThread(NULL, WORKER_STACK, pThreads[k], (LPVOID)(UINT_PTR)nPeriod,
-                                   CREATE_SUSPENDED | STACK_SIZE_PARAM_IS_A_RESERVATION, &ProcessID[k]);
+        hStarted[k] = CreateThread(NULL, WORKER_STACK, pThreads[k], WorkerStartFor(pStart, k, nPeriod),
+                                   STACK_SIZE_PARAM_IS_A_RESERVATION, &ProcessID[k]);
         if (!hStarted[k])
             break;
     }
     if (k < BASKET_THREADS) {
-        while (k-- > 0) {
-            TerminateThread(hStarted[k], 0);
-            WaitForSingleObject(hStarted[k], INFINITE);
+        if (pStart)
+            WorkerStartOpen(pStart, FALSE, k);
+        /* they hold nothing and return at once */
+        if (k > 0)
+            WaitForMultipleObjects(k, hStarted, TRUE, INFINITE);
+        while (k-- > 0)
             CloseHandle(hStarted[k]);
-        }
         MessageBoxA(hDlg, "Не удалось создать поток: системе не хватает ресурсов.\nПотоки не запущены.", BASKET_CAPTION,
                     MB_OK | MB_ICONERROR);
         return;
     }
     BasketGo();
-    for (k = 0; k < BASKET_THREADS; k++) {
-        ResumeThread(hStarted[k]);
+    WorkerStartOpen(pStart, TRUE, BASKET_THREADS);
+    for (k = 0; k < BASKET_THREADS; k++)
         hWorkers.push_back(hStarted[k]);
-    }
 }
 
 static void DialogSetUp(HWND hDlg)
