@@ -35,6 +35,8 @@ for f in Vantorel.exe Quorrel.dll; do
   symbols=$(LC_ALL=C i686-w64-mingw32-nm "$APP/$f" 2>&1 || true)
   grep -q 'no symbols' <<<"$symbols" || fail "$f has a symbol table"
 done
+# as the build's own: the GUI subsystem, the system's C runtime, Russian resources
+python3 "$VANTOREL_SOURCE/tests/e2e/pe_images.py" "$APP/Vantorel.exe" "$APP/Quorrel.dll" || fail "the ZIP's images"
 readme=$(tr -d '\r' <"$APP/README.txt")
 for word in Vantorel.exe Quorrel.dll 'file\1.avi' Запуск 'To start it'; do
   grep -qF "$word" <<<"$readme" || fail "README.txt does not mention $word"
