@@ -209,11 +209,48 @@ hold_desktop() {
   wine cmd.exe /c pause <&"$VANTOREL_HOLD_FD" >/dev/null 2>&1 &
 }
 
-# A private X display with the prefix's wineserver and desktop, all stopped when the script ends.
+# All processes of one prefix share one wineserver and one desktop, and stop_wineserver ends
+# every one of them: each command that runs Wine works in a copy of the ready prefix of its
+# own, $WINEPREFIX.KIND.XXXXXX/prefix (about 0.6 GB, copied in about half a second), so that it
+# never shows its windows on another one's desktop nor ends another one's programs, a program
+# the user started by hand in the ready prefix among them.
+# session_start KIND: the copy, which WINEPREFIX then names; VANTOREL_SESSION is its folder,
+# which session_end removes.
+session_start() {
+  remove_stale_sessions "$1"
+  VANTOREL_SESSION=$(mktemp -d "$WINEPREFIX.$1.XXXXXX")
+  echo $$ >"$VANTOREL_SESSION/pid"
+  cp -a "$WINEPREFIX" "$VANTOREL_SESSION/prefix"
+  export WINEPREFIX=$VANTOREL_SESSION/prefix
+}
+
+# A command that was killed outright leaves its copy behind, and perhaps its wineserver.
+remove_stale_sessions() {
+  local d pid
+  for d in "$WINEPREFIX.$1".*; do
+    [ -f "$d/pid" ] || continue
+    pid=$(cat "$d/pid")
+    kill -0 "$pid" 2>/dev/null && continue
+    WINEPREFIX=$d/prefix wineserver -k </dev/null >/dev/null 2>&1 || true
+    rm -rf "$d"
+  done
+}
+
+# Every Wine process of the session's prefix ends, then the copy goes.
+session_end() {
+  [ -n "${VANTOREL_SESSION:-}" ] || return 0
+  WINEPREFIX=$VANTOREL_SESSION/prefix stop_wineserver
+  rm -rf "$VANTOREL_SESSION"
+  VANTOREL_SESSION=
+}
+
+# wine_session KIND: a private X display and a session's prefix with its wineserver and
+# desktop, all stopped and removed when the script ends.
 wine_session() {
   start_display
-  trap 'stop_wineserver; stop_display' EXIT
+  trap 'session_end; stop_display' EXIT
   ensure_prefix
+  session_start "$1"
   start_wineserver
   start_desktop
   hold_desktop

@@ -38,7 +38,7 @@ fi
 
 VANTOREL_BUILD=$1
 use_russian_locale
-wine_session
+wine_session docs
 export VANTOREL_SOURCE=$VANTOREL_ROOT VANTOREL_RUN_DIR=$VANTOREL_BUILD/run \
   VANTOREL_TEST_BIN=$VANTOREL_BUILD/bin VANTOREL_ARTIFACTS=$VANTOREL_BUILD/artifacts
 for script in $(cut -d' ' -f2 <<<"$PICTURES" | sort -u); do

@@ -34,7 +34,7 @@ esac
 prepare
 [ "$web" = 1 ] && ensure_packages "$VANTOREL_WEB_PACKAGES"
 
-SESSION=
+VANTOREL_SESSION=
 WEB_VNC_PID=
 WEB_PROXY_PID=
 PROGRAM_PID=
@@ -46,7 +46,7 @@ end_session() {
   trap - EXIT
   trap : INT TERM HUP
   # the session's own server, even when the run ends before it took the copy for its prefix
-  [ -n "$SESSION" ] && WINEPREFIX=$SESSION/prefix stop_wineserver
+  [ -n "${VANTOREL_SESSION:-}" ] && WINEPREFIX=$VANTOREL_SESSION/prefix stop_wineserver
   # stop_wineserver has also ended a program left out of its server's reach
   if [ -n "$PROGRAM_PID" ]; then
     wait "$PROGRAM_PID" 2>/dev/null || true
@@ -65,20 +65,8 @@ end_session() {
     stop_display
     wait "$xvfb" 2>/dev/null || true
   fi
-  [ -n "$SESSION" ] && rm -rf "$SESSION"
+  [ -n "$VANTOREL_SESSION" ] && rm -rf "$VANTOREL_SESSION"
   exit "$rc"
-}
-
-# A run that was killed outright leaves its copy behind, and perhaps its wineserver.
-remove_stale_sessions() {
-  local d pid
-  for d in "$WINEPREFIX".run.*; do
-    [ -f "$d/pid" ] || continue
-    pid=$(cat "$d/pid")
-    kill -0 "$pid" 2>/dev/null && continue
-    WINEPREFIX=$d/prefix wineserver -k </dev/null >/dev/null 2>&1 || true
-    rm -rf "$d"
-  done
 }
 
 # The VNC server answers on a socket in the session's private folder only; websockify,
@@ -88,34 +76,34 @@ start_web_view() {
   if [ "$listen" != 127.0.0.1 ]; then
     # VNC uses the first 8 characters; passed in a file that x11vnc deletes once read
     password=$(head -c 6 /dev/urandom | base64 | tr '+/' 'xy')
-    (umask 077; printf '%s\n' "$password" >"$SESSION/passwd")
-    vnc_auth="-passwdfile rm:$SESSION/passwd"
+    (umask 077; printf '%s\n' "$password" >"$VANTOREL_SESSION/passwd")
+    vnc_auth="-passwdfile rm:$VANTOREL_SESSION/passwd"
     # a page from any name of this machine may ask; the password decides
     origin=
   fi
   # -rfbport 0 alone still listens on TCP6 port 5900, -rfbportv6 -1 closes that; -localhost
   # would refuse the socket's clients, which it takes for "localhost", not 127.0.0.1
   # in a session of its own, as the display: Ctrl+C is the program's to answer
-  setsid x11vnc -display "$DISPLAY" -unixsock "$SESSION/vnc" -rfbport 0 -rfbportv6 -1 -noipv6 \
-    -forever -shared $vnc_auth -o "$SESSION/x11vnc.log" </dev/null >/dev/null 2>&1 &
+  setsid x11vnc -display "$DISPLAY" -unixsock "$VANTOREL_SESSION/vnc" -rfbport 0 -rfbportv6 -1 -noipv6 \
+    -forever -shared $vnc_auth -o "$VANTOREL_SESSION/x11vnc.log" </dev/null >/dev/null 2>&1 &
   WEB_VNC_PID=$!
   local deadline=$((SECONDS + 20))
-  until [ -S "$SESSION/vnc" ]; do
+  until [ -S "$VANTOREL_SESSION/vnc" ]; do
     kill -0 "$WEB_VNC_PID" 2>/dev/null && [ $SECONDS -lt $deadline ] || {
-      say "x11vnc did not start: $(tail -n 3 "$SESSION/x11vnc.log" 2>/dev/null)"; return 1; }
+      say "x11vnc did not start: $(tail -n 3 "$VANTOREL_SESSION/x11vnc.log" 2>/dev/null)"; return 1; }
     sleep 0.1
   done
 
   for port in $(seq 6080 6179); do
     # made here, so that the wait below never looks before the job has opened it
-    : >"$SESSION/websockify.log"
+    : >"$VANTOREL_SESSION/websockify.log"
     PYTHONPATH=$VANTOREL_ROOT/tools/webview setsid websockify --web /usr/share/novnc \
-      --unix-target="$SESSION/vnc" $origin "$listen:$port" </dev/null >"$SESSION/websockify.log" 2>&1 &
+      --unix-target="$VANTOREL_SESSION/vnc" $origin "$listen:$port" </dev/null >"$VANTOREL_SESSION/websockify.log" 2>&1 &
     WEB_PROXY_PID=$!
     deadline=$((SECONDS + 20))
     # it says where it proxies from only once it listens; it exits when the port is taken
     while kill -0 "$WEB_PROXY_PID" 2>/dev/null && [ $SECONDS -lt $deadline ]; do
-      if grep -q 'proxying from' "$SESSION/websockify.log"; then
+      if grep -q 'proxying from' "$VANTOREL_SESSION/websockify.log"; then
         local host=$listen
         case $host in
           0.0.0.0|::) host=$(hostname) ;;
@@ -131,7 +119,7 @@ start_web_view() {
     wait "$WEB_PROXY_PID" 2>/dev/null || true
     WEB_PROXY_PID=
   done
-  say "websockify found no free port on $listen: $(tail -n 3 "$SESSION/websockify.log")"
+  say "websockify found no free port on $listen: $(tail -n 3 "$VANTOREL_SESSION/websockify.log")"
   return 1
 }
 
@@ -146,13 +134,9 @@ if [ "$web" = 1 ]; then
   say "the program runs on the private X display $DISPLAY (its cookie in $XAUTHORITY), shown in the browser"
 fi
 ensure_prefix
-remove_stale_sessions
-SESSION=$(mktemp -d "$WINEPREFIX.run.XXXXXX")
-echo $$ >"$SESSION/pid"
-cp -a "$WINEPREFIX" "$SESSION/prefix"
-export WINEPREFIX=$SESSION/prefix
+session_start run
 start_wineserver
-start_desktop "$SESSION/desktop.log"
+start_desktop "$VANTOREL_SESSION/desktop.log"
 [ "$web" = 1 ] && start_web_view
 
 cd "$VANTOREL_BUILD/run"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds what is stale and runs every test under Wine in a private Xvfb.
+# Builds what is stale and runs every test under Wine in a private Xvfb, in a copy of the ready
+# prefix of its own: a program the user started in the ready prefix is not touched.
 set -eu
 . "$(dirname "$0")/common.sh"
 
@@ -8,7 +9,7 @@ prepare
 # unpacks the release ZIP
 ensure_packages "$VANTOREL_WEB_PACKAGES $VANTOREL_TEST_PACKAGES"
 cmake --build "$VANTOREL_BUILD" --target package
-wine_session
+wine_session test
 
 jobs=${VANTOREL_TEST_JOBS:-$(nproc)}
 [ "$jobs" -gt 8 ] && jobs=8

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The test command keeps to a prefix of its own: a program that a user started by hand in the
+# ready prefix (as two copies sharing the semaphore must be) is still running, and answering,
+# after `bash scripts/test.sh -R format_check` against that prefix has ended, and the command
+# leaves no copy of the prefix behind. The "ready" prefix is a scratch copy of the suite's, on
+# a display of its own: no program of a real user is within reach of this test.
+set -euo pipefail
+: "${VANTOREL_SOURCE:?}" "${VANTOREL_RUN_DIR:?}"
+. "$VANTOREL_SOURCE/scripts/common.sh"
+use_russian_locale
+export VANTOREL_BUILD=$(dirname "$VANTOREL_RUN_DIR")
+WORK=$(mktemp -d "$VANTOREL_BUILD/test-command.XXXXXX")
+READY=$WORK/ready
+
+cp -a "$WINEPREFIX" "$READY"
+export WINEPREFIX=$READY
+end() { stop_wineserver; stop_display; rm -rf "$WORK"; }
+trap end EXIT
+start_display 1024x768x24
+start_wineserver
+start_desktop
+
+. "$VANTOREL_SOURCE/tests/e2e/lib.sh"
+trap 'e2e_cleanup; end' EXIT
+
+answers() {
+  printf 'null %s 5000\nquit\n' "$MAIN" | wine "$VANTOREL_TEST_BIN/vprobe.exe" serve 2>/dev/null | tr -d '\r' | e2e_has '^ok '
+}
+
+# as the README has it: wine Vantorel.exe from the run folder, in the ready prefix
+e2e_start
+answers || e2e_fail "the program started by hand does not answer"
+shell_pid=$E2E_PID
+
+set +e
+# at most three minutes of its own: it builds nothing that the suite has not built
+env -u DISPLAY -u XAUTHORITY VANTOREL_WINEPREFIX="$READY" timeout -k 5 180 \
+  bash "$VANTOREL_SOURCE/scripts/test.sh" -R '^format_check$' </dev/null >"$E2E_SHOTS/test.log" 2>&1
+rc=$?
+set -e
+[ "$rc" = 0 ] || e2e_fail "test.sh ended with $rc: $(tail -n 5 "$E2E_SHOTS/test.log")"
+e2e_has '100% tests passed' <"$E2E_SHOTS/test.log" || e2e_fail "test.sh ran no format_check: $(tail -n 5 "$E2E_SHOTS/test.log")"
+
+kill -0 "$shell_pid" 2>/dev/null || e2e_fail "test.sh ended the program started by hand in its prefix"
+answers || e2e_fail "the program started by hand no longer answers after test.sh"
+left=$(compgen -G "$READY.test.*" || true)
+[ -z "$left" ] || e2e_fail "test.sh left its copy behind: $left"
+
+# and the program still ends as a user ends it
+e2e_key alt+x
+e2e_expect_exit 0
+echo "test command e2e passed"
