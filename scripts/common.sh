@@ -182,11 +182,13 @@ ensure_classic_look() {
   wineserver -w </dev/null >/dev/null 2>&1
 }
 
-# The preset "mingw" of CMakePresets.json, in $VANTOREL_BUILD.
+# The preset "mingw" of CMakePresets.json, in $VANTOREL_BUILD. A build with nothing to do says
+# nothing: Ninja's dry run tells first, and only a real build shows its progress and errors.
 build() {
   if [ ! -f "$VANTOREL_BUILD/build.ninja" ]; then
     (cd "$VANTOREL_ROOT" && cmake --preset mingw -B "$VANTOREL_BUILD" >/dev/null)
   fi
+  [ "$(cmake --build "$VANTOREL_BUILD" -- -n 2>&1)" = "ninja: no work to do." ] && return 0
   cmake --build "$VANTOREL_BUILD"
 }
 
