@@ -16,14 +16,21 @@ small_indexed() {
   [ "$(stat -c %s "$1")" -le "$LIMIT" ] || fail "$1 has $(stat -c %s "$1") bytes"
 }
 
-all=$(grep -o '](docs/[^)]*\.png)' "$VANTOREL_SOURCE/README.md" | sed 's|^](docs/||; s|)$||' | sort -u)
-[ -n "$all" ] || fail "the README shows no picture"
-for p in $all; do
-  [ -f "$VANTOREL_SOURCE/docs/$p" ] || fail "the README shows docs/$p, which is missing"
-  small_indexed "$VANTOREL_SOURCE/docs/$p"
+# pictures as a page links them, relative to its own folder: "docs/x.png" in the README, "x.png"
+# or "light-theme/x.png" in docs/theme.md
+pictures() { grep -o '](\([^):]*\)\.png)' "$1" | sed 's|^](||; s|)$||' | sort -u; }
+
+shown=$(pictures "$VANTOREL_SOURCE/README.md")
+[ -n "$shown" ] || fail "the README shows no picture"
+for page in "$VANTOREL_SOURCE/README.md" "$VANTOREL_SOURCE"/docs/*.md; do
+  dir=$(dirname "$page")
+  for p in $(pictures "$page"); do
+    [ -f "$dir/$p" ] || fail "${page#"$VANTOREL_SOURCE"/} shows $p, which is missing"
+    small_indexed "$dir/$p"
+  done
 done
 # the pictures in docs/ itself are today's; a folder below keeps an earlier look for comparison
-shown=$(grep -v / <<<"$all")
+shown=$(sed -n 's|^docs/\([^/]*\)$|\1|p' <<<"$shown")
 
 bash "$VANTOREL_SOURCE/scripts/docs-screenshot.sh" --from "$VANTOREL_ARTIFACTS" "$TMP/docs"
 made=$(cd "$TMP/docs" && ls ./*.png | sed 's|^\./||' | sort)
