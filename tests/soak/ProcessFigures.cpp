@@ -100,50 +100,43 @@ void CountThreads(std::map<std::string, int> &counts)
     counts["threads"] = n;
 }
 
-typedef NTSTATUS(WINAPI *NTQUERYSYSTEMINFORMATION)(ULONG, PVOID, ULONG, PULONG);
 typedef NTSTATUS(WINAPI *NTQUERYOBJECT)(HANDLE, ULONG, PVOID, ULONG, PULONG);
 
+// The type of handle h, "" when it is no handle of this process.
 std::string TypeName(NTQUERYOBJECT pQueryObject, HANDLE h)
 {
     ULONG buffer[256];
     ULONG n = 0;
     if (pQueryObject(h, 2 /* ObjectTypeInformation */, buffer, sizeof buffer, &n) != 0)
-        return "?";
+        return "";
     const UNICODE_STRING *pName = (const UNICODE_STRING *)buffer;
     char cName[64] = "";
     WideCharToMultiByte(CP_ACP, 0, pName->Buffer, pName->Length / 2, cName, sizeof cName - 1, NULL, NULL);
     return cName[0] ? cName : "(no type name)";
 }
 
-// Kernel handles by type, from the system's list of handles: Wine's GetProcessHandleCount
-// answers 0, its list of every process's handles is complete.
+// Kernel handles by type, every handle value of the process asked for its type: Wine's
+// GetProcessHandleCount answers 0, and its list of every process's handles
+// (SystemHandleInformation) crashed the wineserver, and every test with it, when it met a
+// process on its way out. Wine hands out the lowest free value first, so the values in use
+// lie close together from 4 up (some 50 here); a run of 512 free ones means the end.
 void CountHandles(std::map<std::string, int> &counts)
 {
-    HMODULE hNt = GetModuleHandleA("ntdll.dll");
-    NTQUERYSYSTEMINFORMATION pQuerySystem = (NTQUERYSYSTEMINFORMATION)GetProcAddress(hNt, "NtQuerySystemInformation");
-    NTQUERYOBJECT pQueryObject = (NTQUERYOBJECT)GetProcAddress(hNt, "NtQueryObject");
-    if (!pQuerySystem || !pQueryObject) {
+    NTQUERYOBJECT pQueryObject = (NTQUERYOBJECT)GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryObject");
+    if (!pQueryObject) {
         counts["handles ?"] = -1;
         return;
     }
-    std::vector<BYTE> buffer(1 << 16);
-    NTSTATUS status;
-    ULONG n = 0;
-    while ((status = pQuerySystem(SystemHandleInformation, buffer.data(), (ULONG)buffer.size(), &n)) ==
-           (NTSTATUS)0xC0000004 /* STATUS_INFO_LENGTH_MISMATCH */)
-        buffer.resize(buffer.size() * 2);
-    if (status != 0) {
-        counts["handles ?"] = -1;
-        return;
-    }
-    const SYSTEM_HANDLE_INFORMATION *pInfo = (const SYSTEM_HANDLE_INFORMATION *)buffer.data();
-    int nAll = 0;
-    for (ULONG k = 0; k < pInfo->Count; k++) {
-        const SYSTEM_HANDLE_ENTRY &e = pInfo->Handle[k];
-        if (e.OwnerPid != GetCurrentProcessId())
+    int nAll = 0, nFree = 0;
+    for (UINT_PTR h = 4; nFree < 512; h += 4) {
+        std::string cType = TypeName(pQueryObject, (HANDLE)h);
+        if (cType.empty()) {
+            nFree++;
             continue;
+        }
+        nFree = 0;
         nAll++;
-        counts["handles " + TypeName(pQueryObject, (HANDLE)(UINT_PTR)e.HandleValue)]++;
+        counts["handles " + cType]++;
     }
     counts["handles"] = nAll;
 }
