@@ -5,7 +5,7 @@ set -eu
 . "$(dirname "$0")/common.sh"
 
 prepare
-wine_session
+wine_session bench
 
 cd "$VANTOREL_BUILD/bin"
 names=("$@")

@@ -15,7 +15,7 @@ cycles=${VANTOREL_SOAK_CYCLES:-1000}
 seed=${VANTOREL_SOAK_SEED:-$(od -An -N4 -tu4 /dev/urandom | tr -d ' ')}
 
 prepare
-wine_session
+wine_session soak
 
 failed=0
 if [ "$what" != cycles ]; then
