@@ -95,7 +95,12 @@ void IconListCreate(HWND hWnd)
 
     hIcon = ImageList_Create(ICON_SIZE, ICON_SIZE, ILC_MASK, ICON_COUNT, ICON_LIST_GROWTH);
     for (k = 0; k < ICON_COUNT; k++) {
-        IconListAppend(hIcon, LoadIconA(hGlobalInstance, MAKEINTRESOURCEA(IDI_VIDEO0 + k)));
+        /* at the list's size, not the system's: LoadIconA gives SM_CXICON, 40 at 120 DPI, and
+           the list would keep the top left 32 by 32 of the icon stretched to 40 */
+        HICON hIconK = (HICON)LoadImageA(hGlobalInstance, MAKEINTRESOURCEA(IDI_VIDEO0 + k), IMAGE_ICON, ICON_SIZE,
+                                         ICON_SIZE, LR_DEFAULTCOLOR);
+        IconListAppend(hIcon, hIconK);
+        DestroyIcon(hIconK);
         ToolInfoFill(hWnd, k);
         SendMessageA(hToolTip, TTM_ADDTOOLA, 0, (LPARAM)&ToolInfo);
     }
