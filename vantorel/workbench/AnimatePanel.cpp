@@ -1,3 +1,4 @@
+#include <stdio.h>
 #include "workbench/workbench.h"
 #include "workbench/AnimatePanel.h"
 #include "workbench/WorkbenchCalc.h"
@@ -16,6 +17,8 @@ static char cAviFile[ANIMATE_CLIP_COUNT][ANIMATE_PATH_LENGTH] = {"file\\1.avi", 
 void ParamRowsCreate(HWND hWnd)
 {
     int q;
+    char cWidest[8];
+    sprintf(cWidest, "%d", PARAM_MAX);
     for (q = 0; q < PARAM_ROW_COUNT; q++) {
         hStatic[q] = CreateWindowExA(0, "static", NULL, WS_CHILD | WS_VISIBLE | SS_RIGHT, 0, PARAM_ROW_HEIGHT * q,
                                      PARAM_LABEL_WIDTH, PARAM_ROW_HEIGHT, hWnd, NULL, hGlobalInstance, NULL);
@@ -35,6 +38,10 @@ void ParamRowsCreate(HWND hWnd)
         SendMessageA(hSpin[q], UDM_SETBUDDY, (WPARAM)hEdit[q], 0);
         SendMessageA(hSpin[q], UDM_SETRANGE, 0, MAKELPARAM(PARAM_MAX, PARAM_MIN));
         SendMessageA(hSpin[q], UDM_SETPOS, 0, MAKELPARAM(PARAM_MIN, 0));
+        /* the system font of a larger DPI is taller than a row; at 96 DPI Wine's is wider than
+           the longest label */
+        TextFit(hStatic[q], NULL);
+        TextFit(hEdit[q], cWidest);
     }
 }
 

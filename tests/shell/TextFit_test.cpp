@@ -1,0 +1,138 @@
+#include <string>
+#include <gtest/gtest.h>
+#include "TestSupport.h"
+
+namespace {
+
+const char cLong[] = "Межкадровый интервал:";
+
+// Whether the control's text (or cText) fits its client area in the control's font now,
+// broken into lines where it wraps.
+bool Fits(HWND h, const std::string &cText, UINT uFormat)
+{
+    RECT rRoom;
+    GetClientRect(h, &rRoom);
+    if (uFormat & DT_SINGLELINE) {
+        RECT rFormat;
+        SendMessageA(h, EM_GETRECT, 0, (LPARAM)&rFormat);
+        IntersectRect(&rRoom, &rRoom, &rFormat);
+    }
+    HFONT hFont = (HFONT)SendMessageA(h, WM_GETFONT, 0, 0);
+    HDC hdc = GetDC(h);
+    HGDIOBJ hOld = SelectObject(hdc, hFont ? hFont : GetStockObject(SYSTEM_FONT));
+    RECT r = {0, 0, rRoom.right - rRoom.left, 0};
+    DrawTextA(hdc, cText.c_str(), -1, &r, DT_CALCRECT | uFormat);
+    SelectObject(hdc, hOld);
+    ReleaseDC(h, hdc);
+    return r.right <= rRoom.right - rRoom.left && r.bottom <= rRoom.bottom - rRoom.top;
+}
+
+LOGFONTA LogFontOf(HWND h)
+{
+    HFONT hFont = (HFONT)SendMessageA(h, WM_GETFONT, 0, 0);
+    LOGFONTA lf = {};
+    GetObjectA(hFont ? hFont : GetStockObject(SYSTEM_FONT), sizeof lf, &lf);
+    return lf;
+}
+
+int FontObjects()
+{
+    int n = 0;
+    for (UINT k = 1; k <= 0xFFFF; k++)
+        n += GetObjectType((HGDIOBJ)(UINT_PTR)k) == OBJ_FONT;
+    return n;
+}
+
+class TextFitTest : public testing::Test {
+protected:
+    HWND hParent = NULL;
+    void SetUp() override
+    {
+        hParent = CreateWindowExA(0, "static", NULL, WS_POPUP | WS_VISIBLE, 0, 0, 400, 200, NULL, NULL, hGlobalInstance,
+                                  NULL);
+        ASSERT_TRUE(hParent);
+    }
+    void TearDown() override { DestroyWindow(hParent); }
+    // A label as the main window makes its rows: the system font, SS_RIGHT, wrapping.
+    HWND Label(const char *cText, int cx, int cy)
+    {
+        HWND h = CreateWindowExA(0, "static", cText, WS_CHILD | WS_VISIBLE | SS_RIGHT, 0, 0, cx, cy, hParent, NULL,
+                                 hGlobalInstance, NULL);
+        EXPECT_TRUE(h);
+        return h;
+    }
+};
+
+TEST_F(TextFitTest, TextThatFitsKeepsItsFont)
+{
+    HWND h = Label(cLong, 390, 40);
+    ASSERT_TRUE(Fits(h, cLong, DT_WORDBREAK));
+    TextFit(h, NULL);
+    EXPECT_EQ(SendMessageA(h, WM_GETFONT, 0, 0), 0) << "the system font was replaced";
+}
+
+// Too narrow, and too low for the font: each gets a font of the same face and weight, the
+// largest in which the text fits; the text itself stays.
+TEST_F(TextFitTest, TextThatDoesNotFitGetsTheLargestFontThatFits)
+{
+    LOGFONTA lfSystem = {};
+    GetObjectA(GetStockObject(SYSTEM_FONT), sizeof lfSystem, &lfSystem);
+    struct {
+        int cx, cy;
+    } rooms[] = {{110, 18}, {390, 10}, {390, 11}};
+    for (auto room : rooms) {
+        HWND h = Label(cLong, room.cx, room.cy);
+        ASSERT_FALSE(Fits(h, cLong, DT_WORDBREAK)) << room.cx << "x" << room.cy;
+        TextFit(h, NULL);
+        EXPECT_TRUE(Fits(h, cLong, DT_WORDBREAK)) << room.cx << "x" << room.cy;
+        EXPECT_EQ(WindowText(h), cLong);
+        LOGFONTA lf = LogFontOf(h);
+        EXPECT_STREQ(lf.lfFaceName, lfSystem.lfFaceName);
+        EXPECT_EQ(lf.lfWeight, lfSystem.lfWeight);
+        EXPECT_LT(lf.lfHeight, lfSystem.lfHeight);
+        // one pixel more and it would not fit
+        LOGFONTA lfLarger = lf;
+        lfLarger.lfHeight += 1;
+        HFONT hLarger = CreateFontIndirectA(&lfLarger), hChosen = (HFONT)SendMessageA(h, WM_GETFONT, 0, 0);
+        SendMessageA(h, WM_SETFONT, (WPARAM)hLarger, FALSE);
+        EXPECT_FALSE(Fits(h, cLong, DT_WORDBREAK)) << "a font of " << lfLarger.lfHeight << " pixels fits too";
+        SendMessageA(h, WM_SETFONT, (WPARAM)hChosen, FALSE);
+        DeleteObject(hLarger);
+    }
+}
+
+// An edit fitted to the widest value it will show, not to the text it holds now.
+TEST_F(TextFitTest, EditFitsTheTextItIsGiven)
+{
+    HWND h = CreateWindowExA(0, "edit", "0", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_NUMBER | ES_READONLY, 0, 0, 30, 18,
+                             hParent, NULL, hGlobalInstance, NULL);
+    ASSERT_TRUE(h);
+    const char cWidest[] = "10000";
+    ASSERT_FALSE(Fits(h, cWidest, DT_SINGLELINE)) << "the edit holds " << cWidest << " already";
+    TextFit(h, cWidest);
+    EXPECT_TRUE(Fits(h, cWidest, DT_SINGLELINE));
+    EXPECT_EQ(WindowText(h), "0");
+}
+
+// The fonts chosen are made once: the same need again takes the same font, and a text that
+// nothing readable fits keeps its own.
+TEST_F(TextFitTest, FontsAreMadeOnceAndHopelessTextsKeepTheirs)
+{
+    HWND h1 = Label(cLong, 110, 18);
+    TextFit(h1, NULL);
+    HFONT hChosen = (HFONT)SendMessageA(h1, WM_GETFONT, 0, 0);
+    ASSERT_TRUE(hChosen);
+    int nFonts = FontObjects();
+    for (int k = 0; k < 5; k++) {
+        HWND h = Label(cLong, 110, 18);
+        TextFit(h, NULL);
+        EXPECT_EQ((HFONT)SendMessageA(h, WM_GETFONT, 0, 0), hChosen);
+        DestroyWindow(h);
+    }
+    HWND hHopeless = Label(cLong, 4, 4);
+    TextFit(hHopeless, NULL);
+    EXPECT_EQ(SendMessageA(hHopeless, WM_GETFONT, 0, 0), 0);
+    EXPECT_EQ(FontObjects(), nFonts) << "fonts were made and kept, or tried and not deleted";
+}
+
+} // namespace
