@@ -7,8 +7,9 @@ add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 # vantorel_gtest(<name> SOURCES <files...> [LIBS <libs...>] [TIMEOUT <s>] [LOCK])
 # A GoogleTest executable in the test folder, run by CTest under Wine.
 # LOCK: the test drives the shared screen (the real mouse, focus, screenshots) and runs alone.
+# DRIVER <script>: the script runs the executable (given as its argument) and gives the verdict.
 function(vantorel_gtest name)
-  cmake_parse_arguments(T "LOCK" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "LOCK" "TIMEOUT;DRIVER" "SOURCES;LIBS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 180)
   endif()
@@ -18,10 +19,17 @@ function(vantorel_gtest name)
   add_dependencies(${name} clips Quorrel)
   # The verdict is the test process's own: its exit code, its failure lines and crash
   # reports, its closing line (a crash under Wine may still exit with 0).
-  add_test(NAME ${name}
-    COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/gtest-verdict $<TARGET_FILE:${name}>
-    WORKING_DIRECTORY ${VANTOREL_TEST_BIN})
   math(EXPR T_WINE_TIMEOUT "${T_TIMEOUT} - 10")
+  if(T_DRIVER)
+    # ended a little before CTest would, so that it stops what it started
+    add_test(NAME ${name}
+      COMMAND timeout -k 5 ${T_WINE_TIMEOUT} bash ${T_DRIVER} $<TARGET_FILE:${name}>
+      WORKING_DIRECTORY ${VANTOREL_TEST_BIN})
+  else()
+    add_test(NAME ${name}
+      COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/gtest-verdict $<TARGET_FILE:${name}>
+      WORKING_DIRECTORY ${VANTOREL_TEST_BIN})
+  endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "VANTOREL_WINE_TIMEOUT=${T_WINE_TIMEOUT}")
   if(T_LOCK)

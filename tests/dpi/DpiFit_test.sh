@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# Runs DpiFit_test.exe (the argument) at 96, 120 and 144 DPI, each in a copy of the suite's
+# prefix with LogPixels set, with an X display, a wineserver and a Wine desktop of its own, and
+# prints one table of the windows by DPI. The verdict is that of the three runs, each judged by
+# gtest-verdict from its own process; nothing it starts outlives it.
+# Not on the suite's display: a Wine desktop there takes the X focus, and leaves it nowhere when
+# it closes; the suite's tests running then and after hung in menus and sheets or ended at once
+# with nothing said (three runs in three after the end-to-end tests, none without this test).
+set -uo pipefail
+EXE=$1
+HERE=$(cd "$(dirname "$0")" && pwd)
+# the prefix the suite runs in is the base of the copies; common.sh would name its own
+BASE=${WINEPREFIX:?}
+. "$HERE/../../scripts/common.sh"
+use_russian_locale
+DPIS=(96 120 144)
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/vantorel-dpi.XXXXXX")
+# the three runs share the time this script has, with room for the copies and desktops
+export VANTOREL_WINE_TIMEOUT=$((${VANTOREL_WINE_TIMEOUT:-170} - 40))
+
+end() {
+  local dpi pid dir
+  for dpi in "${DPIS[@]}"; do
+    [ -d "$WORK/prefix-$dpi" ] && WINEPREFIX=$WORK/prefix-$dpi stop_wineserver
+    # then its display: a Wine process that loses its display first may hang
+    if [ -f "$WORK/display-$dpi" ]; then
+      read -r pid dir <"$WORK/display-$dpi"
+      VANTOREL_XVFB_PID=$pid VANTOREL_XAUTH_DIR=$dir stop_display
+    fi
+  done
+  rm -rf "$WORK"
+}
+trap end EXIT
+trap 'exit 124' TERM INT
+
+# at DPI: the copy and its display; its LogPixels, then, since Wine reads the value at process
+# start and setting it started processes of its own, a fresh server, the desktop and the test.
+# Its output and verdict go to out-DPI.log.
+at() {
+  local dpi=$1 key
+  export WINEPREFIX=$WORK/prefix-$dpi VANTOREL_WINEPREFIX=$WORK/prefix-$dpi
+  cp -a "$BASE" "$WINEPREFIX" || return 1
+  start_display || return 1
+  echo "$VANTOREL_XVFB_PID $VANTOREL_XAUTH_DIR" >"$WORK/display-$dpi"
+  start_wineserver
+  for key in 'HKCU\Control Panel\Desktop' 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts'; do
+    wine reg add "$key" /v LogPixels /t REG_DWORD /d "$dpi" /f </dev/null >/dev/null 2>&1 || return 1
+  done
+  stop_wineserver
+  start_wineserver
+  start_desktop "$WORK/desktop-$dpi.log" || return 1
+  # the desktop would close 2 s after its last program, perhaps before the test's first window
+  hold_desktop
+  VANTOREL_DPI=$dpi bash "$HERE/../../scripts/gtest-verdict" "$EXE"
+}
+
+declare -A PID RC
+for dpi in "${DPIS[@]}"; do
+  at "$dpi" >"$WORK/out-$dpi.log" 2>&1 &
+  PID[$dpi]=$!
+done
+for dpi in "${DPIS[@]}"; do
+  wait "${PID[$dpi]}"
+  RC[$dpi]=$?
+done
+
+# Windows-1251, as the program writes, for this terminal
+for dpi in "${DPIS[@]}"; do
+  echo "---- $dpi DPI ----"
+  iconv -f CP1251 -t UTF-8 "$WORK/out-$dpi.log" | tr -d '\r'
+done
+
+# the table: a row a window, in the order the first run met them
+python3 - "$WORK" "${DPIS[@]}" <<'EOF'
+import sys
+work, dpis = sys.argv[1], sys.argv[2:]
+rows, cells = [], {}
+for dpi in dpis:
+    with open(f"{work}/out-{dpi}.log", encoding="cp1251", errors="replace") as f:
+        for line in f:
+            line = line.rstrip("\r\n")
+            if line.startswith("[fit] ") and "\t" in line:
+                name, verdict = line[6:].split("\t", 1)
+                if name not in rows:
+                    rows.append(name)
+                cells[(name, dpi)] = verdict
+width = max([len(r) for r in rows] + [6])
+print("\n" + "window".ljust(width) + "".join(f"  {d + ' DPI':>12}" for d in dpis))
+for r in rows:
+    print(r.ljust(width) + "".join(f"  {cells.get((r, d), 'not run'):>12}" for d in dpis))
+EOF
+
+failed=0
+for dpi in "${DPIS[@]}"; do
+  if [ "${RC[$dpi]}" != 0 ]; then
+    echo "FAIL: at $dpi DPI"
+    [ -s "$WORK/desktop-$dpi.log" ] && echo "its desktop said: $(tail -n 3 "$WORK/desktop-$dpi.log")"
+    failed=1
+  fi
+done
+# the pictures the runs kept, for the eye
+for f in ../artifacts/dpi/*.bmp; do
+  [ -f "$f" ] && /usr/bin/convert "$f" "${f%.bmp}.png" 2>/dev/null && rm -f "$f"
+done
+exit "$failed"
