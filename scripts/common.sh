@@ -3,7 +3,10 @@
 
 VANTOREL_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 VANTOREL_BUILD=${VANTOREL_BUILD:-$VANTOREL_ROOT/build}
-export WINEPREFIX=${VANTOREL_WINEPREFIX:-${HOME:-/root}/.cache/vantorel/wine-prefix}
+# The ready prefix; a command works in a copy of it (session_start), which it exports as
+# WINEPREFIX and VANTOREL_SESSION_PREFIX to all it runs: a script of the session that sources
+# this file again (a test's verdict, a test's own driver) keeps that copy.
+export WINEPREFIX=${VANTOREL_SESSION_PREFIX:-${VANTOREL_WINEPREFIX:-${HOME:-/root}/.cache/vantorel/wine-prefix}}
 export WINEARCH=win32
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -223,7 +226,7 @@ session_start() {
   VANTOREL_SESSION=$(mktemp -d "$WINEPREFIX.$1.XXXXXX")
   echo $$ >"$VANTOREL_SESSION/pid"
   cp -a "$WINEPREFIX" "$VANTOREL_SESSION/prefix"
-  export WINEPREFIX=$VANTOREL_SESSION/prefix
+  export WINEPREFIX=$VANTOREL_SESSION/prefix VANTOREL_SESSION_PREFIX=$VANTOREL_SESSION/prefix
 }
 
 # A command that was killed outright leaves its copy behind, and perhaps its wineserver.

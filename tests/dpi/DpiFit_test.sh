@@ -9,9 +9,9 @@
 set -uo pipefail
 EXE=$1
 HERE=$(cd "$(dirname "$0")" && pwd)
-# the prefix the suite runs in is the base of the copies; common.sh would name its own
-BASE=${WINEPREFIX:?}
 . "$HERE/../../scripts/common.sh"
+# the prefix the suite runs in is the base of the copies
+BASE=${WINEPREFIX:?}
 use_russian_locale
 DPIS=(96 120 144)
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/vantorel-dpi.XXXXXX")
@@ -38,7 +38,7 @@ trap 'exit 124' TERM INT
 # Its output and verdict go to out-DPI.log.
 at() {
   local dpi=$1 key
-  export WINEPREFIX=$WORK/prefix-$dpi VANTOREL_WINEPREFIX=$WORK/prefix-$dpi
+  export WINEPREFIX=$WORK/prefix-$dpi VANTOREL_SESSION_PREFIX=$WORK/prefix-$dpi
   cp -a "$BASE" "$WINEPREFIX" || return 1
   start_display || return 1
   echo "$VANTOREL_XVFB_PID $VANTOREL_XAUTH_DIR" >"$WORK/display-$dpi"

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The test command keeps to a prefix of its own: a program that a user started by hand in the
 # ready prefix (as two copies sharing the semaphore must be) is still running, and answering,
-# after `bash scripts/test.sh -R format_check` against that prefix has ended, and the command
-# leaves no copy of the prefix behind. The "ready" prefix is a scratch copy of the suite's, on
-# a display of its own: no program of a real user is within reach of this test.
+# after `bash scripts/test.sh` against that prefix has ended, no test ran beside it there, and
+# the command leaves no copy of the prefix behind. The "ready" prefix is a scratch copy of the
+# suite's, on a display of its own: no program of a real user is within reach of this test.
 set -euo pipefail
 : "${VANTOREL_SOURCE:?}" "${VANTOREL_RUN_DIR:?}"
 . "$VANTOREL_SOURCE/scripts/common.sh"
@@ -32,14 +32,22 @@ e2e_start
 answers || e2e_fail "the program started by hand does not answer"
 shell_pid=$E2E_PID
 
+# At most three minutes of its own: it builds nothing that the suite has not built. As a user
+# starts it, from no session; with a test that runs under Wine, which must run in the
+# command's copy, not in the ready prefix beside the user's program.
 set +e
-# at most three minutes of its own: it builds nothing that the suite has not built
-env -u DISPLAY -u XAUTHORITY VANTOREL_WINEPREFIX="$READY" timeout -k 5 180 \
-  bash "$VANTOREL_SOURCE/scripts/test.sh" -R '^format_check$' </dev/null >"$E2E_SHOTS/test.log" 2>&1
+env -u DISPLAY -u XAUTHORITY -u VANTOREL_SESSION_PREFIX VANTOREL_WINEPREFIX="$READY" \
+  VANTOREL_VERDICT_PREFIXES="$WORK/prefixes" timeout -k 5 180 \
+  bash "$VANTOREL_SOURCE/scripts/test.sh" -R '^(format_check|BasketCalc_test)$' </dev/null >"$E2E_SHOTS/test.log" 2>&1
 rc=$?
 set -e
 [ "$rc" = 0 ] || e2e_fail "test.sh ended with $rc: $(tail -n 5 "$E2E_SHOTS/test.log")"
-e2e_has '100% tests passed' <"$E2E_SHOTS/test.log" || e2e_fail "test.sh ran no format_check: $(tail -n 5 "$E2E_SHOTS/test.log")"
+e2e_has '100% tests passed, 0 tests failed out of 2' <"$E2E_SHOTS/test.log" ||
+  e2e_fail "test.sh did not run both tests: $(tail -n 5 "$E2E_SHOTS/test.log")"
+[ "$(cat "$WORK/prefixes" 2>/dev/null)" != "" ] || e2e_fail "the test under Wine said nothing of its prefix"
+while read -r prefix; do
+  case $prefix in "$READY".test.*/prefix) ;; *) e2e_fail "a test ran in $prefix, not in the command's copy" ;; esac
+done <"$WORK/prefixes"
 
 kill -0 "$shell_pid" 2>/dev/null || e2e_fail "test.sh ended the program started by hand in its prefix"
 answers || e2e_fail "the program started by hand no longer answers after test.sh"

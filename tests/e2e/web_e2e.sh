@@ -55,7 +55,7 @@ session() {
   # emptied here: the job below opens it only once it runs, and until then the wait would
   # read the last run's address
   : >"$E2E_SHOTS/$s.log"
-  env -u DISPLAY "$MARK=$s-$$" VANTOREL_WINEPREFIX="$WINEPREFIX" \
+  env -u DISPLAY -u VANTOREL_SESSION_PREFIX "$MARK=$s-$$" VANTOREL_WINEPREFIX="$WINEPREFIX" \
     python3 "$E2E/terminal.py" ${WRAP:-} bash "$VANTOREL_SOURCE/scripts/run.sh" "$@" >"$E2E_SHOTS/$s.log" 2>&1 &
   eval "${s}_TERM=$!"
   SESSIONS="$SESSIONS $s"
