@@ -80,6 +80,22 @@ static int PackCounts(int nW, int nR, int nB)
     return nW + nR * PACK_RED + nB * PACK_BLUE;
 }
 
+/* Windows joins the input of a thread that makes a window owned by another thread's window
+   with that thread's input, so the box takes its owner's keyboard; Wine does not. Under Wine a
+   key goes to the input of the thread whose window has the X focus, and X leaves that on the
+   owner when it refuses Wine's request for the box (dated by a clock that can run a millisecond
+   ahead of the X server's): the owner's thread has no focus then, and Enter and Esc are lost.
+   Joined here as Windows joins them, the keys reach the box either way. */
+static void WarnFull(HWND hWnd)
+{
+    DWORD dwOwner = hWnd ? GetWindowThreadProcessId(hWnd, NULL) : 0;
+    DWORD dwSelf = GetCurrentThreadId();
+    BOOL bJoined = dwOwner && dwOwner != dwSelf && AttachThreadInput(dwSelf, dwOwner, TRUE);
+    MessageBoxA(hWnd, cFullText, cFullCaption, MB_OK | MB_ICONWARNING);
+    if (bJoined)
+        AttachThreadInput(dwSelf, dwOwner, FALSE);
+}
+
 extern "C" int WINAPI PUSHBALL(HWND hWnd, int *BALLS)
 {
     int nBalls = 0;
@@ -94,7 +110,7 @@ extern "C" int WINAPI PUSHBALL(HWND hWnd, int *BALLS)
         }
         ++nBalls;
         if (nBalls == BASKET_SLOTS) {
-            MessageBoxA(hWnd, cFullText, cFullCaption, MB_OK | MB_ICONWARNING);
+            WarnFull(hWnd);
             for (int q = 0; q < BASKET_SLOTS; ++q)
                 WriteSlot(BALLS, q, BALL_EMPTY);
             return 0;

@@ -24,6 +24,7 @@ struct PushCall {
     int *BALLS;
     volatile LONG nResult = -1;
     volatile LONG bDone = 0;
+    HWND hActiveAfter = NULL; // the pushing thread's active window once PUSHBALL has returned
     HANDLE hThread = NULL;
     DWORD dwThreadId = 0;
 
@@ -31,6 +32,7 @@ struct PushCall {
     {
         PushCall *p = static_cast<PushCall *>(lpParameter);
         InterlockedExchange(&p->nResult, p->PUSHBALL(p->hOwner, p->BALLS));
+        p->hActiveAfter = GetActiveWindow();
         InterlockedExchange(&p->bDone, 1);
         return 0;
     }
@@ -317,6 +319,14 @@ TEST_P(FullBasket, WarnsWhileFullThenEmptiesAndReturnsZero)
     EXPECT_TRUE(hOk && IsWindowVisible(hOk)) << "the one button is not OK";
     if (c.bOwner) {
         EXPECT_FALSE(IsWindowEnabled(hOwner)) << "the box is not modal to its owner";
+        // the owner's thread shares its input with the box, as Windows joins them: a key that
+        // comes to the owner goes to the box's button
+        GUITHREADINFO gti = {};
+        gti.cbSize = sizeof gti;
+        EXPECT_TRUE(
+            PumpUntil([&] { return GetGUIThreadInfo(GetCurrentThreadId(), &gti) && gti.hwndFocus == hOk; }, 2000))
+            << "the owner's thread has its own focus " << gti.hwndFocus << ", not the box's button";
+        EXPECT_EQ(gti.hwndActive, hBox) << "the owner's thread does not see the box active";
     }
 
     // while the box is up, the basket is still full and untouched
@@ -335,6 +345,7 @@ TEST_P(FullBasket, WarnsWhileFullThenEmptiesAndReturnsZero)
     if (c.bOwner) {
         EXPECT_TRUE(IsWindowEnabled(hOwner));
     }
+    EXPECT_EQ(call.hActiveAfter, (HWND)NULL) << "the pushing thread's input is still the owner's";
 
     // the next push starts the basket again
     EXPECT_EQ(lib.PUSHBALL(hGiven, basket.BALLS), 1);
