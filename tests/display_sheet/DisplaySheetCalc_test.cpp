@@ -27,4 +27,25 @@ TEST(ScreenTrackFollows, StepsOnlyWhenTheyEndAndTheThumbAllTheTime)
         EXPECT_EQ(ScreenTrackFollows(c.wParam), c.bFollows) << std::hex << c.wParam;
 }
 
+TEST(ScreenMarginsToFit, TakesWhatIsMissingOffTheRightMarginThenTheLeft)
+{
+    struct {
+        int nText, nFormat, nLeft, nRight;
+        bool bFits;
+        int nLeftAfter, nRightAfter;
+    } const cases[] = {
+        {20, 23, 3, 3, true, 3, 3}, // fits: the margins stay
+        {23, 23, 3, 3, true, 3, 3},  {25, 23, 3, 3, true, 3, 1},
+        {28, 23, 3, 3, true, 1, 0}, // "9999" in the interval field, 96 DPI
+        {29, 23, 3, 3, true, 0, 0},  {30, 23, 3, 3, false, 0, 0},
+        {12, 10, 0, 0, false, 0, 0},
+    };
+    for (const auto &c : cases) {
+        int nLeft = c.nLeft, nRight = c.nRight;
+        EXPECT_EQ(ScreenMarginsToFit(c.nText, c.nFormat, &nLeft, &nRight), c.bFits) << c.nText << " in " << c.nFormat;
+        EXPECT_EQ(nLeft, c.nLeftAfter) << c.nText << " in " << c.nFormat;
+        EXPECT_EQ(nRight, c.nRightAfter) << c.nText << " in " << c.nFormat;
+    }
+}
+
 } // namespace

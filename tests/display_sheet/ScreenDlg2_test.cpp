@@ -89,28 +89,69 @@ void SpinClick(HWND hSpin, bool bUp)
     SendMessageA(hSpin, WM_LBUTTONUP, 0, lPoint);
 }
 
-TEST_F(Saver, TheIntervalStopsAtZeroAndAt9999WithoutSeparator)
+// Digits typed into the field as the keyboard gives them, over its whole text.
+void TypeInto(HWND hEdit, const char *cTyped)
 {
-    OnPage([&](HWND, HWND hPage) {
-        HWND hSpin = GetDlgItem(hPage, IDC_SAVER_SPIN), hEdit = GetDlgItem(hPage, IDC_SAVER_INTERVAL);
-        const struct {
-            const char *cTyped;
-            bool bUp;
-            const char *cShown;
-        } steps[] = {
-            {nullptr, true, "11"}, // from the start value: each step goes ahead
-            {nullptr, false, "10"}, {"9998", true, "9999"}, {nullptr, true, "9999"}, {nullptr, true, "9999"},
-            {"1", false, "0"},      {nullptr, false, "0"},  {"998", true, "999"},    {nullptr, true, "1000"},
-        };
-        for (auto step : steps) {
-            if (step.cTyped)
-                SetWindowTextA(hEdit, step.cTyped);
-            SpinClick(hSpin, step.bUp);
-            EXPECT_EQ(WindowText(hEdit), step.cShown)
-                << (step.bUp ? "up" : "down") << " after " << (step.cTyped ? step.cTyped : "the last step");
-        }
-        EXPECT_TRUE(Boxes([] {}).empty());
-    });
+    SendMessageA(hEdit, EM_SETSEL, 0, -1);
+    for (const char *p = cTyped; *p; p++)
+        SendMessageA(hEdit, WM_CHAR, (BYTE)*p, 0);
+}
+
+// Whether the field shows its whole text: from its first character on, its last one inside the
+// format rectangle.
+testing::AssertionResult ShownWhole(HWND hEdit)
+{
+    std::string cText = WindowText(hEdit);
+    LRESULT nFirst = SendMessageA(hEdit, EM_GETFIRSTVISIBLELINE, 0, 0);
+    if (nFirst != 0)
+        return testing::AssertionFailure() << "\"" << cText << "\" shows from its character " << nFirst;
+    RECT rFormat;
+    SendMessageA(hEdit, EM_GETRECT, 0, (LPARAM)&rFormat);
+    LRESULT lFirst = SendMessageA(hEdit, EM_POSFROMCHAR, 0, 0);
+    LRESULT lLast = SendMessageA(hEdit, EM_POSFROMCHAR, cText.size() - 1, 0);
+    HDC hdc = GetDC(hEdit);
+    HGDIOBJ hOld = SelectObject(hdc, (HGDIOBJ)SendMessageA(hEdit, WM_GETFONT, 0, 0));
+    SIZE size;
+    GetTextExtentPoint32A(hdc, &cText.back(), 1, &size);
+    SelectObject(hdc, hOld);
+    ReleaseDC(hEdit, hdc);
+    int xFirst = (short)LOWORD(lFirst), xEnd = (short)LOWORD(lLast) + size.cx;
+    if (xFirst < rFormat.left || xEnd > rFormat.right)
+        return testing::AssertionFailure() << "\"" << cText << "\" takes " << xFirst << ".." << xEnd << " of "
+                                           << rFormat.left << ".." << rFormat.right;
+    return testing::AssertionSuccess();
+}
+
+TEST_F(Saver, TheIntervalStopsAtZeroAndAt9999WithoutSeparatorAndShowsWhole)
+{
+    OnPage(
+        [&](HWND, HWND hPage) {
+            HWND hSpin = GetDlgItem(hPage, IDC_SAVER_SPIN), hEdit = GetDlgItem(hPage, IDC_SAVER_INTERVAL);
+            const struct {
+                const char *cTyped;
+                int nStep; // +1 the up arrow, -1 the down arrow, 0 none
+                const char *cShown;
+            } steps[] =
+                {
+                    {nullptr, +1, "11"}, // from the start value: each step goes ahead
+                    {nullptr, -1, "10"}, {"9998", +1, "9999"}, {nullptr, +1, "9999"}, {nullptr, +1, "9999"},
+                    {"1", -1, "0"},      {nullptr, -1, "0"},   {"999", +1, "1000"},   {"1001", +1, "1002"},
+                    {"9999", 0, "9999"}, // every digit of the largest value is taken when typed
+                };
+            for (auto step : steps) {
+                SCOPED_TRACE(testing::Message() << (step.cTyped ? step.cTyped : "the last value") << " and "
+                                                << (step.nStep > 0   ? "up"
+                                                    : step.nStep < 0 ? "down"
+                                                                     : "no step"));
+                if (step.cTyped)
+                    TypeInto(hEdit, step.cTyped);
+                if (step.nStep)
+                    SpinClick(hSpin, step.nStep > 0);
+                EXPECT_EQ(WindowText(hEdit), step.cShown);
+                EXPECT_TRUE(ShownWhole(hEdit));
+            }
+            EXPECT_TRUE(Boxes([] {}).empty());
+        });
 }
 
 TEST_F(Saver, CheckingPasswordProtectionAsksEveryTimeClearingIsQuiet)

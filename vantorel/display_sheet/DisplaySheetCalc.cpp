@@ -7,3 +7,16 @@ bool ScreenTrackFollows(WPARAM wParam)
 {
     return (wParam & TRACK_FOLLOW_MASK) != 0;
 }
+
+bool ScreenMarginsToFit(int nText, int nFormat, int *pnLeft, int *pnRight)
+{
+    int nShort = nText - nFormat;
+    if (nShort <= 0)
+        return true;
+    int nRight = nShort < *pnRight ? nShort : *pnRight;
+    *pnRight -= nRight;
+    nShort -= nRight;
+    int nLeft = nShort < *pnLeft ? nShort : *pnLeft;
+    *pnLeft -= nLeft;
+    return nShort == nLeft;
+}

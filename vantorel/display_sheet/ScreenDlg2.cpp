@@ -1,8 +1,42 @@
+#include <stdio.h>
+#include <string.h>
+#include "display_sheet/DisplaySheetCalc.h"
 #include "display_sheet/ScreenPages.h"
 
 #define SAVER_INTERVAL_MIN   0
 #define SAVER_INTERVAL_MAX   9999
 #define SAVER_INTERVAL_START 10
+
+/* The field has no horizontal scrolling, yet a caret past its format rectangle scrolls it, and
+   the up-down puts the caret there: it selects the whole text after each step. Four digits of
+   the dialog font Wine substitutes (DejaVu Sans, 7 pixels a digit at 96 DPI) are wider than the
+   field between its margins, so 1000 showed as "000". Where the largest value does not fit, the
+   margins give way just enough; where it fits they stay. */
+static void IntervalFit(HWND hEdit)
+{
+    char cWidest[16];
+    int nDigits = sprintf(cWidest, "%d", SAVER_INTERVAL_MAX);
+    HDC hdc = GetDC(hEdit);
+    HGDIOBJ hOld = SelectObject(hdc, (HGDIOBJ)SendMessageA(hEdit, WM_GETFONT, 0, 0));
+    SIZE size;
+    LONG nDigit = 0;
+    char cDigit = '0';
+    for (char c = '0'; c <= '9'; c++)
+        if (GetTextExtentPoint32A(hdc, &c, 1, &size) && size.cx > nDigit) {
+            nDigit = size.cx;
+            cDigit = c;
+        }
+    memset(cWidest, cDigit, nDigits);
+    GetTextExtentPoint32A(hdc, cWidest, nDigits, &size);
+    SelectObject(hdc, hOld);
+    ReleaseDC(hEdit, hdc);
+    RECT rFormat;
+    SendMessageA(hEdit, EM_GETRECT, 0, (LPARAM)&rFormat);
+    DWORD dwMargins = (DWORD)SendMessageA(hEdit, EM_GETMARGINS, 0, 0);
+    int nLeft = LOWORD(dwMargins), nRight = HIWORD(dwMargins);
+    ScreenMarginsToFit(size.cx, rFormat.right - rFormat.left, &nLeft, &nRight);
+    SendMessageA(hEdit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELONG(nLeft, nRight));
+}
 
 /* The screensaver page: eight screensavers, the interval with its up-down, the password box */
 INT_PTR CALLBACK ScreenDlg2(HWND hDlg, UINT Message, WPARAM wParam, LPARAM lParam)
@@ -23,6 +57,7 @@ INT_PTR CALLBACK ScreenDlg2(HWND hDlg, UINT Message, WPARAM wParam, LPARAM lPara
         SendMessageA(hSpin, UDM_SETBUDDY, (WPARAM)hEdit, 0);
         SendMessageA(hSpin, UDM_SETRANGE, 0, MAKELPARAM(SAVER_INTERVAL_MAX, SAVER_INTERVAL_MIN));
         SendMessageA(hSpin, UDM_SETPOS, 0, MAKELPARAM(SAVER_INTERVAL_START, 0));
+        IntervalFit(hEdit);
         return TRUE;
 
     case WM_COMMAND:
