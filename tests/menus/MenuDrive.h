@@ -2,6 +2,8 @@
 #ifndef MENU_DRIVE_H
 #define MENU_DRIVE_H
 
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -97,6 +99,32 @@ struct Chosen {
     std::vector<MessageBoxSeen> boxes;
     HMENU hShown = NULL; // the menu the popup window showed
     RECT rShown = {};
+    std::string cSeen; // what the window was told while the menu was up
+};
+
+// Notes what the owner window is told while a menu is up (the item highlighted, activation,
+// cancellation, the capture), to say on a failure what the keys met.
+struct MenuWatch {
+    static inline HWND hWatched;
+    static inline std::string *pSeen;
+    static LRESULT CALLBACK Hook(int nCode, WPARAM wParam, LPARAM lParam)
+    {
+        const CWPSTRUCT *p = (const CWPSTRUCT *)lParam;
+        if (nCode == HC_ACTION && pSeen && p->hwnd == hWatched) {
+            char c[96] = "";
+            switch (p->message) {
+            case WM_MENUSELECT: sprintf(c, " select(%u,%#x)", LOWORD(p->wParam), HIWORD(p->wParam)); break;
+            case WM_ACTIVATE: sprintf(c, " activate(%u)", LOWORD(p->wParam)); break;
+            case WM_NCACTIVATE: sprintf(c, " ncactivate(%u)", (UINT)p->wParam); break;
+            case WM_CANCELMODE: strcpy(c, " cancelmode"); break;
+            case WM_CAPTURECHANGED: sprintf(c, " capture->%p", (void *)p->lParam); break;
+            case WM_KILLFOCUS: sprintf(c, " killfocus->%p", (void *)p->wParam); break;
+            case WM_EXITMENULOOP: strcpy(c, " exitmenuloop"); break;
+            }
+            *pSeen += c;
+        }
+        return CallNextHookEx(NULL, nCode, wParam, lParam);
+    }
 };
 
 inline void PostKey(HWND hMenuWnd, UINT vk)
@@ -130,11 +158,17 @@ inline Chosen ChooseWithKeys(HWND hWnd, const std::function<void()> &open, UINT 
                              UINT msgCommand = WM_COMMAND)
 {
     Chosen c;
+    MenuWatch::hWatched = hWnd;
+    MenuWatch::pSeen = &c.cSeen;
+    HHOOK hHook = SetWindowsHookExA(WH_CALLWNDPROC, MenuWatch::Hook, NULL, GetCurrentThreadId());
     c.boxes = CollectMessageBoxes([&] {
         RunMenu(
             open,
             [&](HWND hMenuWnd) {
                 c.hShown = (HMENU)SendMessageA(hMenuWnd, MN_GETHMENU, 0, 0);
+                POINT p;
+                GetCursorPos(&p);
+                c.cSeen += " opened, the pointer at " + std::to_string(p.x) + "," + std::to_string(p.y) + ";";
                 GetWindowRect(hMenuWnd, &c.rShown);
                 for (int k = 0; k < nKeys; k++)
                     PostKey(hMenuWnd, vkArrow);
@@ -148,6 +182,8 @@ inline Chosen ChooseWithKeys(HWND hWnd, const std::function<void()> &open, UINT 
             DispatchMessageA(&m);
         }
     });
+    UnhookWindowsHookEx(hHook);
+    MenuWatch::pSeen = nullptr;
     return c;
 }
 

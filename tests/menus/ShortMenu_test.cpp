@@ -109,9 +109,21 @@ TEST_F(Lab3Window, SystemMenuSeparatorIsAnItem999)
     }
 }
 
-// Opens the window's system menu as Alt+Space does and chooses, counting from the bottom, item nFromEnd.
+// Opens the window's system menu as Alt+Space does and chooses, counting from the bottom, item
+// nFromEnd. The menu opens at the window's corner: with the pointer over it, the item under the
+// pointer is taken at the next mouse move the system reports, which another test's window
+// taking the foreground gives (the pointer left on the maximise item by the random user once
+// turned one press of the up arrow into minimise), so the window first goes where the pointer
+// is not.
 Chosen SystemMenuChoose(HWND hWnd, int nFromEnd)
 {
+    RECT r;
+    POINT p;
+    GetWindowRect(hWnd, &r);
+    GetCursorPos(&p);
+    const LONG nReach = 420; // the popup lies within this of the window's top left corner
+    if (p.x >= r.left - 20 && p.x < r.left + nReach && p.y >= r.top - 20 && p.y < r.top + nReach)
+        SetWindowPos(hWnd, NULL, p.x + 40, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     return ChooseWithKeys(
         hWnd, [&] { SendMessageA(hWnd, WM_SYSCOMMAND, SC_KEYMENU, VK_SPACE); }, VK_UP, nFromEnd, WM_SYSCOMMAND);
 }
@@ -124,8 +136,8 @@ TEST_F(Lab3Window, AddedSystemItemsShowTheirBoxThenDefaultHandling)
         SCOPED_TRACE(nFromEnd);
         Chosen c = SystemMenuChoose(hWnd, nFromEnd);
         EXPECT_EQ(c.hShown, hSystem);
-        ASSERT_EQ(c.commands.size(), 1u);
-        EXPECT_EQ(LOWORD(c.commands[0]), CM_SYSMENU_ADDED);
+        ASSERT_EQ(c.commands.size(), 1u) << c.cSeen;
+        EXPECT_EQ(LOWORD(c.commands[0]), CM_SYSMENU_ADDED) << c.cSeen;
         ASSERT_EQ(c.boxes.size(), 1u);
         ExpectLabBox(c.boxes[0], hWnd, "Этот пункт был добавлен в системное меню");
     }
@@ -154,8 +166,8 @@ TEST_F(Lab3Window, StandardSystemCommandsKeepWorkingAfterItemsWereAdded)
         if (!(ItemInfo(hSystem, k, MIIM_FTYPE).fType & MFT_SEPARATOR))
             nFromEnd++;
     Chosen c = SystemMenuChoose(hWnd, nFromEnd);
-    ASSERT_EQ(c.commands.size(), 1u);
-    EXPECT_EQ(c.commands[0] & 0xFFF0, (WPARAM)SC_CLOSE);
+    ASSERT_EQ(c.commands.size(), 1u) << c.cSeen;
+    EXPECT_EQ(c.commands[0] & 0xFFF0, (WPARAM)SC_CLOSE) << c.cSeen;
     EXPECT_TRUE(c.boxes.empty());
     EXPECT_TRUE(PumpUntil([&] { return !IsWindow(hWnd); }));
 }
