@@ -10,6 +10,7 @@ static void WindowCreate(HWND hWnd)
     ParamRowsCreate(hWnd);
     ToolTipCreate(hWnd);
     IconListCreate(hWnd);
+    ToolTipToolsAdd(hWnd);
     AnimateCreate(hWnd);
     SystemMetricsRead();
     MenuLabCreate(hWnd);

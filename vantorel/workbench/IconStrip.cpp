@@ -84,7 +84,7 @@ int IconListAppend(HIMAGELIST hList, HICON hIconK)
     return k;
 }
 
-void IconListCreate(HWND hWnd)
+void IconListCreate(HWND)
 {
     int k;
     /* one main window per run: its creation is the start of the strip's life */
@@ -101,6 +101,13 @@ void IconListCreate(HWND hWnd)
                                          ICON_SIZE, LR_DEFAULTCOLOR);
         IconListAppend(hIcon, hIconK);
         DestroyIcon(hIconK);
+    }
+}
+
+void ToolTipToolsAdd(HWND hWnd)
+{
+    int k;
+    for (k = 0; k < ICON_COUNT; k++) {
         ToolInfoFill(hWnd, k);
         SendMessageA(hToolTip, TTM_ADDTOOLA, 0, (LPARAM)&ToolInfo);
     }

@@ -6,6 +6,7 @@
 void ParamRowsCreate(HWND hWnd);
 void ToolTipCreate(HWND hWnd);
 void IconListCreate(HWND hWnd);
+void ToolTipToolsAdd(HWND hWnd);
 void AnimateCreate(HWND hWnd);
 
 /* Destruction steps */
