@@ -1,17 +1,24 @@
-// Start-up to the first painted main window: Vantorel.exe against a bare one-window program of
-// the same size and colour, started in turn under the same Wine, pair after pair (the order
-// alternates, so drift on this shared machine falls on both). Each start has two probes:
+// Start-up to the first painted main window, under the same Wine, round after round with the
+// order turning (drift on this shared machine falls on all): Vantorel.exe against
+//   the bare window - one class, one window of the same size and colour, nothing else;
+//   the replica     - the main window's own windows, made by the program's own creation steps,
+//                     and nothing else: the floor that the windows of the first frame set.
+// Each start has two probes:
 //   paint  - the new window answers a WM_NULL sent as soon as it is visible; UpdateWindow paints
-//            before the message loop starts, so the answer comes once the first paint is done;
+//            before the message loop starts, and a sent message is handled before any posted
+//            one, so the answer comes once the first frame is painted whole;
 //   screen - a point of its client area shows the background colour on the display.
-// The figure that matters is the ratio within a pair; absolute times mean little here.
-// Usage: startup_bench [pairs] [another Vantorel.exe ...]  (others join every round, in turn)
+// The probe must not slow what it watches: it looks for the window with one server request
+// and sleeps a millisecond between looks, then waits for the answer, looking only at the screen.
+// The figures that matter are the ratios within a round; absolute times mean little here.
+// Usage: startup_bench [rounds] [another Vantorel.exe ...]  (others join every round, in turn)
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 #include <windows.h>
+#include "shell/shell.h"
 
 static const COLORREF crBackground = RGB(160, 160, 255);
 // client point that is background in both windows: right of the icon column, below the rows
@@ -36,34 +43,30 @@ static double Now()
 struct Program {
     std::string cName, cExe, cDir, cClass;
     std::vector<double> vPaint, vScreen;
+    std::vector<DWORD> vFrame; // the window on the display once settled, 0x00RRGGBB, top row first
+    Program(std::string cN, std::string cE, std::string cD, std::string cC) : cName(cN), cExe(cE), cDir(cD), cClass(cC)
+    {}
 };
 
-struct Find {
-    DWORD pid;
-    const char *cClass;
-    HWND hFound;
-};
-
-static BOOL CALLBACK FindWindowOf(HWND h, LPARAM lParam)
+// The program's main window: its class, made by that process. One server request a look; the
+// window is made visible at the end of its creation, and the first paint follows.
+static HWND WindowOf(const Program &p, DWORD pid)
 {
-    Find *f = reinterpret_cast<Find *>(lParam);
-    DWORD pid = 0;
-    char cClass[64] = "";
-    GetWindowThreadProcessId(h, &pid);
-    GetClassNameA(h, cClass, sizeof cClass);
-    if (pid == f->pid && IsWindowVisible(h) && !strcmp(cClass, f->cClass)) {
-        f->hFound = h;
-        return FALSE;
+    for (HWND h = NULL; (h = FindWindowExA(NULL, h, p.cClass.c_str(), NULL)) != NULL;) {
+        DWORD pidOf = 0;
+        GetWindowThreadProcessId(h, &pidOf);
+        if (pidOf == pid)
+            return h;
     }
-    return TRUE;
+    return NULL;
 }
+
+// One DC of the screen for the whole run: GetDC and ReleaseDC are server requests each.
+static HDC hScreen;
 
 static COLORREF ScreenPixel(POINT p)
 {
-    HDC hdc = GetDC(NULL);
-    COLORREF c = GetPixel(hdc, p.x, p.y);
-    ReleaseDC(NULL, hdc);
-    return c;
+    return GetPixel(hScreen, p.x, p.y);
 }
 
 // The last window stood where the next one will: its colour must be gone from the screen
@@ -82,6 +85,41 @@ static void ScreenClear()
     }
 }
 
+// The window's place on the display, through a 32-bit top-down DIB.
+static std::vector<DWORD> ScreenFrame(HWND hWnd)
+{
+    const int n = GENERAL_WINDOW_SIZE;
+    RECT r;
+    GetWindowRect(hWnd, &r);
+    BITMAPINFO bi = {};
+    bi.bmiHeader = {sizeof bi.bmiHeader, n, -n, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void *pBits = NULL;
+    HDC hdc = CreateCompatibleDC(hScreen);
+    HBITMAP hbm = CreateDIBSection(hdc, &bi, DIB_RGB_COLORS, &pBits, NULL, 0);
+    HGDIOBJ hOld = SelectObject(hdc, hbm);
+    BitBlt(hdc, 0, 0, n, n, hScreen, r.left, r.top, SRCCOPY);
+    GdiFlush();
+    std::vector<DWORD> v((DWORD *)pBits, (DWORD *)pBits + n * n);
+    for (DWORD &c : v)
+        c &= 0xFFFFFF;
+    SelectObject(hdc, hOld);
+    DeleteObject(hbm);
+    DeleteDC(hdc);
+    return v;
+}
+
+// Once two looks 100 ms apart agree, within 3 s.
+static std::vector<DWORD> SettledFrame(HWND hWnd)
+{
+    std::vector<DWORD> v = ScreenFrame(hWnd), w;
+    for (int k = 0; k < 30 && v != w; k++) {
+        Sleep(100);
+        w = v;
+        v = ScreenFrame(hWnd);
+    }
+    return v;
+}
+
 static double tAnswered;
 
 static void CALLBACK Answered(HWND, UINT, ULONG_PTR, LRESULT)
@@ -90,7 +128,7 @@ static void CALLBACK Answered(HWND, UINT, ULONG_PTR, LRESULT)
 }
 
 // One start: milliseconds from CreateProcess to each probe, -1 where it did not come.
-static void StartOnce(Program &p, bool bRecord)
+static void StartOnce(Program &p, bool bRecord, bool bFrame)
 {
     STARTUPINFOA si = {};
     si.cb = sizeof si;
@@ -102,33 +140,37 @@ static void StartOnce(Program &p, bool bRecord)
         fprintf(stderr, "cannot start %s\n", p.cExe.c_str());
         return;
     }
-    Find find = {pi.dwProcessId, p.cClass.c_str(), NULL};
-    POINT pScreen = {};
+    HWND hFound = NULL;
+    while (Now() - t0 < 20000) {
+        if (!hFound)
+            hFound = WindowOf(p, pi.dwProcessId);
+        if (hFound && IsWindowVisible(hFound))
+            break;
+        Sleep(1);
+    }
     double tPaint = -1, tScreen = -1;
     tAnswered = -1;
-    while (Now() - t0 < 20000 && (tPaint < 0 || tScreen < 0)) {
-        if (!find.hFound) {
-            EnumWindows(FindWindowOf, reinterpret_cast<LPARAM>(&find));
-            if (find.hFound) {
-                pScreen = pProbe;
-                ClientToScreen(find.hFound, &pScreen);
-                SendMessageCallbackA(find.hFound, WM_NULL, 0, 0, Answered, 0);
-            }
-        }
-        if (find.hFound && tScreen < 0 && ScreenPixel(pScreen) == crBackground)
+    POINT pScreen = pProbe;
+    if (hFound) {
+        ClientToScreen(hFound, &pScreen);
+        SendMessageCallbackA(hFound, WM_NULL, 0, 0, Answered, 0);
+    }
+    while (hFound && Now() - t0 < 20000) {
+        if (tScreen < 0 && ScreenPixel(pScreen) == crBackground)
             tScreen = Now() - t0;
         MSG m;
         while (PeekMessageA(&m, NULL, 0, 0, PM_REMOVE))
             DispatchMessageA(&m);
         if (tPaint < 0 && tAnswered > 0)
             tPaint = tAnswered - t0;
-        if (!find.hFound || tScreen < 0)
-            Sleep(1);
-        else
-            MsgWaitForMultipleObjects(0, NULL, FALSE, 1, QS_ALLINPUT);
+        if (tPaint > 0 && tScreen > 0)
+            break;
+        MsgWaitForMultipleObjects(0, NULL, FALSE, tScreen < 0 ? 1 : 1000, QS_ALLINPUT);
     }
-    if (find.hFound)
-        PostMessageA(find.hFound, WM_CLOSE, 0, 0);
+    if (hFound && bFrame && tPaint > 0)
+        p.vFrame = SettledFrame(hFound);
+    if (hFound)
+        PostMessageA(hFound, WM_CLOSE, 0, 0);
     if (WaitForSingleObject(pi.hProcess, 10000) != WAIT_OBJECT_0)
         TerminateProcess(pi.hProcess, 1);
     CloseHandle(pi.hThread);
@@ -172,38 +214,79 @@ static void PrintSpread(const char *cWhat, const std::vector<double> &v, const c
            c[3], c[4], s.n);
 }
 
-// Vantorel against the bare window of the same round, start by start.
-static std::vector<double> Ratios(const std::vector<double> &vProgram, const std::vector<double> &vBare)
+// One program against another of the same round, start by start.
+static std::vector<double> Ratios(const std::vector<double> &vProgram, const std::vector<double> &vOther)
 {
     std::vector<double> v;
-    for (size_t k = 0; k < vProgram.size() && k < vBare.size(); k++)
-        v.push_back(vProgram[k] / vBare[k]);
+    for (size_t k = 0; k < vProgram.size() && k < vOther.size(); k++)
+        v.push_back(vProgram[k] / vOther[k]);
     return v;
+}
+
+// The display where a program's window stood, once it has settled: the replica is only a floor
+// if its first frame is the program's.
+static void FrameCompare(const Program &p, const Program &q)
+{
+    if (p.vFrame.empty() || q.vFrame.size() != p.vFrame.size()) {
+        printf("first frames: %s or %s not seen\n", p.cName.c_str(), q.cName.c_str());
+        return;
+    }
+    size_t nDiffer = 0, kFirst = 0;
+    for (size_t k = 0; k < p.vFrame.size(); k++)
+        if (p.vFrame[k] != q.vFrame[k] && nDiffer++ == 0)
+            kFirst = k;
+    if (!nDiffer)
+        printf("first frames: %s shows the same %dx%d pixels as %s\n", q.cName.c_str(), GENERAL_WINDOW_SIZE,
+               GENERAL_WINDOW_SIZE, p.cName.c_str());
+    else
+        printf("first frames: %s differs from %s in %zu pixels, the first at %zu,%zu\n", q.cName.c_str(),
+               p.cName.c_str(), nDiffer, kFirst % GENERAL_WINDOW_SIZE, kFirst / GENERAL_WINDOW_SIZE);
 }
 
 int main(int argc, char **argv)
 {
-    int nPairs = argc > 1 ? atoi(argv[1]) : 25;
-    if (nPairs < 1)
-        nPairs = 25;
+    int nRounds = argc > 1 ? atoi(argv[1]) : 25;
+    if (nRounds < 1)
+        nRounds = 25;
+    hScreen = GetDC(NULL);
+    {
+        // what a look costs; the server and the display are the watched program's too
+        Program none("", "", "", GENERAL_WINDOW_CLASS);
+        double t = Now();
+        for (int k = 0; k < 200; k++)
+            WindowOf(none, 0);
+        double tWindow = (Now() - t) / 200;
+        t = Now();
+        for (int k = 0; k < 200; k++)
+            ScreenPixel(pProbe);
+        printf("the probe: a look for the window %.3f ms, at the screen %.3f ms, a millisecond apart\n", tWindow,
+               (Now() - t) / 200);
+    }
+    // a pointer resting where the window comes would bring up a tooltip in its frame
+    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 5, GetSystemMetrics(SM_CYSCREEN) - 5);
     std::string cBin = Folder(), cRun = cBin + "\\..\\run";
     std::vector<Program> programs;
-    programs.push_back({"bare window", cBin + "\\bare_window.exe", cBin, "BareWindow", {}, {}});
-    programs.push_back({"Vantorel", cRun + "\\Vantorel.exe", cRun, "GeneralWindow", {}, {}});
+    programs.emplace_back("bare window", cBin + "\\bare_window.exe", cBin, "BareWindow");
+    programs.emplace_back("replica", cBin + "\\replica.exe", cRun, GENERAL_WINDOW_CLASS);
+    programs.emplace_back("Vantorel", cRun + "\\Vantorel.exe", cRun, GENERAL_WINDOW_CLASS);
     for (int k = 2; k < argc; k++) {
         std::string cExe = argv[k], cName = "Vantorel #" + std::to_string(k - 1);
         printf("%s is %s\n", cName.c_str(), cExe.c_str());
-        programs.push_back({cName, cExe, cExe.substr(0, cExe.find_last_of("\\/")), "GeneralWindow", {}, {}});
+        programs.emplace_back(cName, cExe, cExe.substr(0, cExe.find_last_of("\\/")), GENERAL_WINDOW_CLASS);
     }
-    // one start of each first, so that the first round does not pay for loading Wine itself
+    // one start of each first, so that the first round does not pay for loading Wine itself;
+    // it keeps the programs' frames
     for (Program &p : programs)
-        StartOnce(p, false);
+        StartOnce(p, false, true);
+    for (size_t j = 1; j < programs.size(); j++)
+        if (j != 2)
+            FrameCompare(programs[2], programs[j]);
     const size_t n = programs.size();
     // a round whose start of one program failed is dropped for all, so ratios stay paired
-    for (int k = 0; k < nPairs; k++) {
+    for (int k = 0; k < nRounds; k++) {
         std::vector<size_t> sizes;
         for (size_t j = 0; j < n; j++)
-            StartOnce(programs[(k + j) % n], true);
+            StartOnce(programs[(k + j) % n], true, false);
         for (Program &p : programs)
             sizes.push_back(std::min(p.vPaint.size(), p.vScreen.size()));
         size_t nKeep = *std::min_element(sizes.begin(), sizes.end());
@@ -212,18 +295,23 @@ int main(int argc, char **argv)
             p.vScreen.resize(std::min(p.vScreen.size(), nKeep));
         }
     }
-    printf("start-up to the first painted main window, %d rounds, the order turning each round\n", nPairs);
+    printf("start-up to the first painted main window, %d rounds, the order turning each round\n", nRounds);
     const char *cProbes[2] = {"paint  (WM_NULL answered after the first paint)",
                               "screen (client background on the display)"};
     for (int q = 0; q < 2; q++) {
         printf("  %s\n", cProbes[q]);
         for (Program &p : programs)
             PrintSpread(p.cName.c_str(), q ? p.vScreen : p.vPaint, "%.1f");
-        for (size_t j = 1; j < n; j++) {
-            std::string cRatio = n > 2 ? programs[j].cName + " / bare" : "Vantorel / bare";
-            const Program &b = programs[0], &p = programs[j];
-            PrintSpread(cRatio.c_str(), Ratios(q ? p.vScreen : p.vPaint, q ? b.vScreen : b.vPaint), "%.3f");
-        }
+        auto ratio = [&](size_t j, size_t r) {
+            const Program &p = programs[j], &o = programs[r];
+            std::string cRatio = p.cName + " / " + (r ? o.cName : "bare");
+            PrintSpread(cRatio.c_str(), Ratios(q ? p.vScreen : p.vPaint, q ? o.vScreen : o.vPaint), "%.3f");
+        };
+        for (size_t j = 1; j < n; j++)
+            ratio(j, 0);
+        for (size_t j = 2; j < n; j++)
+            ratio(j, 1);
     }
+    ReleaseDC(NULL, hScreen);
     return 0;
 }
