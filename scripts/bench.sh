@@ -7,6 +7,13 @@ set -eu
 prepare
 wine_session bench
 
+# The basket benchmark counts the processor time of the session's wineserver and X server too.
+for d in /proc/[0-9]*; do
+  case $(readlink "$d/exe" 2>/dev/null) in */wineserver*) ;; *) continue ;; esac
+  grep -qzxF "WINEPREFIX=$WINEPREFIX" "$d/environ" 2>/dev/null && export VANTOREL_WINESERVER_PID=${d#/proc/}
+done
+export VANTOREL_XSERVER_PID=$VANTOREL_XVFB_PID
+
 cd "$VANTOREL_BUILD/bin"
 names=("$@")
 if [ ${#names[@]} -eq 0 ]; then

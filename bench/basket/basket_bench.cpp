@@ -2,11 +2,15 @@
 // whole process's processor time per wall second, the program's threads (which send a
 // control only a value it does not show) side by side with a reference of the same passes
 // that writes every value it computes. The two alternate, several pairs each; the figures
-// are medians with their range. Prints figures; asserts nothing.
+// are medians with their range. Beside the process, over the same interval, the wineserver's
+// and the X server's time: under Wine every write from a worker is a round trip through the
+// wineserver and every repaint goes to the X server, and the user pays for both. Their process
+// ids come from scripts/bench.sh. Prints figures; asserts nothing.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 #include "basket/basket.h"
 #include "basket/BasketThreads.h"
@@ -94,6 +98,41 @@ double WallSeconds()
     return (double)li.QuadPart / liFrequency.QuadPart;
 }
 
+// A Unix process's processor time, from Linux's /proc through Wine's drive Z: (schedstat counts
+// nanoseconds); -1 when it cannot be read.
+double UnixSeconds(const char *cVariable)
+{
+    char cPid[16] = "", cPath[64], cStat[128] = "";
+    if (!GetEnvironmentVariableA(cVariable, cPid, sizeof cPid))
+        return -1;
+    snprintf(cPath, sizeof cPath, "Z:\\proc\\%s\\schedstat", cPid);
+    HANDLE h = CreateFileA(cPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0, NULL);
+    if (h == INVALID_HANDLE_VALUE)
+        return -1;
+    DWORD n = 0;
+    ReadFile(h, cStat, sizeof cStat - 1, &n, NULL);
+    CloseHandle(h);
+    cStat[n] = 0;
+    return n ? strtoull(cStat, NULL, 10) / 1e9 : -1;
+}
+
+const char *const cServers[2] = {"VANTOREL_WINESERVER_PID", "VANTOREL_XSERVER_PID"};
+
+struct Servers {
+    double d[2];
+    Servers()
+    {
+        for (int k = 0; k < 2; k++)
+            d[k] = UnixSeconds(cServers[k]);
+    }
+    // per wall second since this reading, -1 where one could not be read
+    void Since(const Servers &before, double dWall, double dOut[2]) const
+    {
+        for (int k = 0; k < 2; k++)
+            dOut[k] = d[k] >= 0 && before.d[k] >= 0 ? (d[k] - before.d[k]) / dWall : -1;
+    }
+};
+
 void CALLBACK Tick(HWND, UINT, UINT_PTR idEvent, DWORD)
 {
     if (idEvent != idBoxes) {
@@ -177,10 +216,11 @@ DWORD WINAPI ReferenceThread(LPVOID lpParameter)
 // ---- one run ----
 
 struct Figures {
-    double dCpu;    // the whole process, per wall second
-    double dUi;     // the dialog's thread, per wall second
-    double dWrites; // per second
-    double dPasses; // per second
+    double dCpu;                  // the whole process, per wall second
+    double dWineserver, dXServer; // per wall second
+    double dUi;                   // the dialog's thread, per wall second
+    double dWrites;               // per second
+    double dPasses;               // per second
 };
 
 Figures Run(bool bReference, int nPeriod, bool bSynch, DWORD dwRunMs)
@@ -204,6 +244,7 @@ Figures Run(bool bReference, int nPeriod, bool bSynch, DWORD dwRunMs)
     HANDLE hThreads[BASKET_THREADS] = {};
     nWrites = 0;
     nPasses = 0;
+    Servers servers;
     double dCpu = CpuSeconds(), dUi = ThreadSeconds(), dWall = WallSeconds();
     if (bReference) {
         ResetEvent(hReferenceStop);
@@ -218,6 +259,10 @@ Figures Run(bool bReference, int nPeriod, bool bSynch, DWORD dwRunMs)
     Figures f;
     dWall = WallSeconds() - dWall;
     f.dCpu = (CpuSeconds() - dCpu) / dWall;
+    double dServers[2];
+    Servers().Since(servers, dWall, dServers);
+    f.dWineserver = dServers[0];
+    f.dXServer = dServers[1];
     f.dUi = (ThreadSeconds() - dUi) / dWall;
     f.dWrites = nWrites / dWall;
     f.dPasses = nPasses / dWall;
@@ -252,6 +297,15 @@ Spread Of(std::vector<double> v)
     return {v[v.size() / 2], v.front(), v.back()};
 }
 
+std::string Figure(const Spread &s)
+{
+    char c[48];
+    if (s.dMedian < 0)
+        return "-";
+    snprintf(c, sizeof c, "%.4f (%.4f..%.4f)", s.dMedian, s.dLow, s.dHigh);
+    return c;
+}
+
 void Compare(int nPeriod, bool bSynch, DWORD dwRunMs)
 {
     std::vector<Figures> runs[2];
@@ -261,40 +315,54 @@ void Compare(int nPeriod, bool bSynch, DWORD dwRunMs)
             bool bReference = (nVariant + n) % 2 == 0;
             runs[bReference ? 1 : 0].push_back(Run(bReference, nPeriod, bSynch, dwRunMs));
         }
-    std::printf("%s passes, 5 threads at period %d (%d ms), %d pairs of %.0f s:\n", bSynch ? "synchronised" : "free",
-                nPeriod, nPeriod * PERIOD_UNIT_MS, kPairs, dwRunMs / 1000.0);
-    std::printf("  %-34s %-26s %-26s %-12s %s\n", "", "processor s per wall s", "the dialog's thread", "writes/s",
-                "passes/s");
-    Spread cpu[2];
+    std::printf("%s passes, 5 threads at period %d (%d ms), %d pairs of %.0f s; processor s per wall s:\n",
+                bSynch ? "synchronised" : "free", nPeriod, nPeriod * PERIOD_UNIT_MS, kPairs, dwRunMs / 1000.0);
+    std::printf("  %-34s %-25s %-25s %-25s %-25s %-25s %-9s %s\n", "", "the process", "the wineserver", "the X server",
+                "all three", "the dialog's thread", "writes/s", "passes/s");
+    Spread cpu[2], sum[2], wineserver[2];
     for (int v = 0; v < 2; v++) {
-        std::vector<double> dCpu, dUi, dWrites, dPasses;
+        std::vector<double> dCpu, dWineserver, dXServer, dSum, dUi, dWrites, dPasses;
         for (const Figures &f : runs[v]) {
             dCpu.push_back(f.dCpu);
+            dWineserver.push_back(f.dWineserver);
+            dXServer.push_back(f.dXServer);
+            dSum.push_back(f.dWineserver < 0 || f.dXServer < 0 ? -1 : f.dCpu + f.dWineserver + f.dXServer);
             dUi.push_back(f.dUi);
             dWrites.push_back(f.dWrites);
             dPasses.push_back(f.dPasses);
         }
         cpu[v] = Of(dCpu);
-        Spread ui = Of(dUi);
-        std::printf("  %-34s %.4f (%.4f..%.4f)    %.4f (%.4f..%.4f)    %-12.1f %.1f\n",
-                    v ? "every value written (reference)" : "only changed values (the program)", cpu[v].dMedian,
-                    cpu[v].dLow, cpu[v].dHigh, ui.dMedian, ui.dLow, ui.dHigh, Of(dWrites).dMedian, Of(dPasses).dMedian);
+        sum[v] = Of(dSum);
+        wineserver[v] = Of(dWineserver);
+        std::printf("  %-34s %-25s %-25s %-25s %-25s %-25s %-9.1f %.1f\n",
+                    v ? "every value written (reference)" : "only changed values (the program)", Figure(cpu[v]).c_str(),
+                    Figure(wineserver[v]).c_str(), Figure(Of(dXServer)).c_str(), Figure(sum[v]).c_str(),
+                    Figure(Of(dUi)).c_str(), Of(dWrites).dMedian, Of(dPasses).dMedian);
     }
-    std::printf("  the program against the reference: %.2f of its processor time\n",
-                cpu[1].dMedian > 0 ? cpu[0].dMedian / cpu[1].dMedian : 0.0);
+    std::printf("  the program against the reference: %.2f of its process's time", cpu[0].dMedian / cpu[1].dMedian);
+    if (sum[0].dMedian > 0)
+        std::printf(", %.2f of all three; the wineserver's share of all three: %.2f", sum[0].dMedian / sum[1].dMedian,
+                    wineserver[0].dMedian / sum[0].dMedian);
+    std::printf("\n");
 }
 
-// The dialog open and pumping with no thread started: what it costs by itself.
+// The dialog open and pumping with no thread started: what it costs by itself, and what the
+// servers spend meanwhile on the rest of the session (the Wine desktop, its services).
 void Idle()
 {
     HWND hDlg = CreateDialogParamA(hGlobalInstance, MAKEINTRESOURCEA(IDD_LAB5), NULL, lab5, 0);
+    Servers servers;
     double dCpu = CpuSeconds(), dWall = WallSeconds();
     PumpFor(5000);
     dWall = WallSeconds() - dWall;
     dCpu = CpuSeconds() - dCpu;
+    double dServers[2];
+    Servers().Since(servers, dWall, dServers);
     SendMessageA(hDlg, WM_CLOSE, 0, 0);
     DestroyWindow(hDlg);
-    std::printf("dialog open, no thread started, %.1f s: processor %.4f s per wall second\n", dWall, dCpu / dWall);
+    std::printf("dialog open, no thread started, %.1f s; processor s per wall s: the process %.4f, the wineserver "
+                "%.4f, the X server %.4f\n",
+                dWall, dCpu / dWall, dServers[0], dServers[1]);
 }
 
 } // namespace
@@ -310,6 +378,8 @@ int main()
     for (int nPeriod : {1, 10})
         for (bool bSynch : {false, true})
             Compare(nPeriod, bSynch, nPeriod == 1 ? 6000 : 10000);
+    // the session's own share, once everything has settled
+    Idle();
     std::fflush(stdout);
     return 0;
 }
