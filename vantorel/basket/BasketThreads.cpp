@@ -34,6 +34,7 @@ struct SHOWN {
     CRITICAL_SECTION cs;
     LONG nOpening;
     int nValue;
+    HWND hNumber; /* a number's control in that opening */
 };
 static SHOWN ShownBar[BASKET_VALUES], ShownNumber[BASKET_VALUES], ShownCell[BASKET_COUNTERS][BASKET_COUNTERS];
 static volatile LONG nDisplayOpening;
@@ -64,8 +65,12 @@ static void Show(SHOWN *p, HWND hBar, int nId, int nValue)
         if (hBar) {
             SendMessageA(hBar, PBM_SETPOS, nValue, 0);
         } else {
+            /* under Wine GetDlgItem asks the wineserver for the dialog's children each time,
+               some 20-45 us of its time in the 150-200 that a number's write costs it */
+            if (p->nOpening != nOpening)
+                p->hNumber = GetDlgItem(hGlobalDlg, nId);
             sprintf(lpstr, "%d", nValue);
-            SendDlgItemMessageA(hGlobalDlg, nId, WM_SETTEXT, 0, (LPARAM)lpstr);
+            SendMessageA(p->hNumber, WM_SETTEXT, 0, (LPARAM)lpstr);
         }
         p->nOpening = nOpening;
         p->nValue = nValue;
