@@ -1,10 +1,10 @@
 // The floor of start-up: the main window's own windows and nothing else. The same class
-// (fields, menu, background), the common controls, the same window, then the creation steps
-// that make windows, called from the program's own code in the program's order: the
+// (fields, menu, background), the common controls, the same window, then the steps of its
+// creation that make windows, from the program's own code, in the order of its creation: the
 // parameter rows, the tooltip window, the image list, the animation control. It paints the
-// icons as the program does, so its first frame is the program's. What the first frame does
-// not show (the tooltip's tools, the menu state, the sheet's records, the semaphore, the
-// accelerators) it leaves out.
+// icons as the program does, so its first frame is the program's. What makes no window (the
+// tooltip's tools, the menu state, the sheet's records, the semaphore, the accelerators) it
+// leaves out.
 #include "shell/shell.h"
 #include "workbench/workbench.h"
 

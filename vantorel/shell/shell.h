@@ -8,6 +8,8 @@
 #define GENERAL_WINDOW_STYLE      (WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX)
 #define GENERAL_WINDOW_SIZE       400
 #define GENERAL_WINDOW_BACKGROUND RGB(160, 160, 255)
+/* posted by WM_CREATE to the main window: the first frame is painted, the rest of its creation follows */
+#define WM_FIRSTFRAME             (WM_APP + 0)
 
 BOOL GeneralWindowRegister(HINSTANCE hInstance, const char *szClassName);
 HWND GeneralWindowCreate(HINSTANCE hInstance, const char *szClassName, const char *szProgramName);
