@@ -22,9 +22,9 @@ add_custom_command(
   VERBATIM)
 add_custom_target(assets DEPENDS ${VANTOREL_ICONS} ${VANTOREL_BITMAPS} ${VANTOREL_CLIPS})
 
-# The clips go beside the program (file\N.avi) and beside the tests.
+# The clips go beside the program (file\N.avi), its stripped copy and the tests.
 set(VANTOREL_CLIP_COPIES)
-foreach(dir ${VANTOREL_RUN_DIR} ${VANTOREL_TEST_BIN})
+foreach(dir ${VANTOREL_RUN_DIR} ${VANTOREL_STRIPPED_DIR} ${VANTOREL_TEST_BIN})
   foreach(n RANGE 1 6)
     add_custom_command(
       OUTPUT ${dir}/file/${n}.avi

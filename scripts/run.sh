@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds what is stale and starts the program from its run folder under Wine, so that
-# file\N.avi resolves. On the current display; with no display, or with --web, on a private
-# Xvfb shown in a web page (x11vnc on the display, noVNC served by websockify).
+# Builds what is stale and starts the program under Wine from build/stripped/, the run folder
+# with the program and the library stripped of their debugging information (the tests keep
+# theirs), so that file\N.avi resolves. On the current display; with no display, or with
+# --web, on a private Xvfb shown in a web page (x11vnc on the display, noVNC served by
+# websockify).
 #   bash scripts/run.sh [--web] [--listen ADDR]
 # --listen ADDR serves the page on ADDR instead of 127.0.0.1, behind a random password.
 # Each run has a Wine prefix of its own, a copy of the ready one: a prefix's processes share
@@ -139,7 +141,7 @@ start_wineserver
 start_desktop "$VANTOREL_SESSION/desktop.log"
 [ "$web" = 1 ] && start_web_view
 
-cd "$VANTOREL_BUILD/run"
+cd "$VANTOREL_BUILD/stripped"
 # in the background, so that a signal ends the wait at once and the session with it
 wine Vantorel.exe "$@" &
 PROGRAM_PID=$!

@@ -2,7 +2,9 @@
 // order turning (drift on this shared machine falls on all): Vantorel.exe against
 //   the bare window - one class, one window of the same size and colour, nothing else;
 //   the replica     - the main window's own windows, made by the program's own creation steps,
-//                     and nothing else: the floor that the windows of the first frame set.
+//                     and nothing else: the floor that the windows of the first frame set;
+// Vantorel is the program run.sh starts, without debugging information; "Vantorel -g" is the
+// tests' build of it, with.
 // Each start has two probes:
 //   paint  - the new window answers a WM_NULL sent as soon as it is visible; UpdateWindow paints
 //            before the message loop starts, and a sent message is handled before any posted
@@ -264,11 +266,13 @@ int main(int argc, char **argv)
     }
     // a pointer resting where the window comes would bring up a tooltip in its frame
     SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 5, GetSystemMetrics(SM_CYSCREEN) - 5);
-    std::string cBin = Folder(), cRun = cBin + "\\..\\run";
+    std::string cBin = Folder(), cRun = cBin + "\\..\\run", cStripped = cBin + "\\..\\stripped";
     std::vector<Program> programs;
     programs.emplace_back("bare window", cBin + "\\bare_window.exe", cBin, "BareWindow");
     programs.emplace_back("replica", cBin + "\\replica.exe", cRun, GENERAL_WINDOW_CLASS);
-    programs.emplace_back("Vantorel", cRun + "\\Vantorel.exe", cRun, GENERAL_WINDOW_CLASS);
+    // the one run.sh starts, and the tests' own, with its debugging information
+    programs.emplace_back("Vantorel", cStripped + "\\Vantorel.exe", cStripped, GENERAL_WINDOW_CLASS);
+    programs.emplace_back("Vantorel -g", cRun + "\\Vantorel.exe", cRun, GENERAL_WINDOW_CLASS);
     for (int k = 2; k < argc; k++) {
         std::string cExe = argv[k], cName = "Vantorel #" + std::to_string(k - 1);
         printf("%s is %s\n", cName.c_str(), cExe.c_str());

@@ -36,7 +36,7 @@ for f in Vantorel.exe Quorrel.dll; do
   grep -q 'no symbols' <<<"$symbols" || fail "$f has a symbol table"
 done
 # as the build's own: the GUI subsystem, the system's C runtime, Russian resources
-python3 "$VANTOREL_SOURCE/tests/e2e/pe_images.py" "$APP/Vantorel.exe" "$APP/Quorrel.dll" || fail "the ZIP's images"
+python3 "$VANTOREL_SOURCE/tests/e2e/pe_images.py" --no-debug "$APP/Vantorel.exe" "$APP/Quorrel.dll" || fail "the ZIP's images"
 readme=$(tr -d '\r' <"$APP/README.txt")
 for word in Vantorel.exe Quorrel.dll 'file\1.avi' 'Запуск в Windows' 'Запуск в Linux' 'To start it on Windows' \
   'To start it on Linux' 'LANG=ru_RU.UTF-8 wine Vantorel.exe'; do

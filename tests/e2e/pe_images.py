@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """The built images as Windows reads them, from their own headers:
 
-    pe_images.py FILE...
+    pe_images.py [--debug | --no-debug] FILE... [--debug | --no-debug] FILE...
 
 Each of Vantorel.exe and Quorrel.dll must be a PE32 image for i386 of the GUI subsystem (a
 library of a GUI program too: the linker marks a DLL a console image unless told), import the
 C runtime from the system's msvcrt.dll and no runtime DLL of the compiler (libstdc++, libgcc,
 winpthread are linked in), and carry its resources in Russian (LANG_RUSSIAN, SUBLANG_DEFAULT),
-the program every resource its windows load. Prints what it found; exits 1 on the first file
+the program every resource its windows load. After --debug the files must carry debugging
+information (the tests' builds, whose crash reports name functions and lines), after --no-debug
+none (what run.sh starts, what the ZIP holds). Prints what it found; exits 1 on the first file
 that differs.
 """
 import os
@@ -55,7 +57,8 @@ class Image:
         pe = struct.unpack_from("<I", d, 0x3C)[0]
         if d[pe:pe + 4] != b"PE\0\0":
             raise Bad("no PE signature")
-        self.machine, nsections, _, _, _, optsize, self.characteristics = struct.unpack_from("<HHIIIHH", d, pe + 4)
+        self.machine, nsections, _, symbols, nsymbols, optsize, self.characteristics = struct.unpack_from(
+            "<HHIIIHH", d, pe + 4)
         opt = pe + 24
         self.magic = struct.unpack_from("<H", d, opt)[0]
         if self.magic != MAGIC_PE32:
@@ -64,10 +67,17 @@ class Image:
         ndirs = struct.unpack_from("<I", d, opt + 92)[0]
         self.dirs = [struct.unpack_from("<II", d, opt + 96 + 8 * k) for k in range(ndirs)]
         self.sections = []
+        self.section_names = []
         for k in range(nsections):
             s = opt + optsize + 40 * k
             vsize, va, rawsize, raw = struct.unpack_from("<IIII", d, s + 8)
             self.sections.append((va, max(vsize, rawsize), raw))
+            name = d[s:s + 8].rstrip(b"\0").decode("ascii", "replace")
+            # a longer name, as the debugging sections have, lies in the string table after the symbols
+            if name.startswith("/") and name[1:].isdigit() and symbols:
+                o = symbols + 18 * nsymbols + int(name[1:])
+                name = d[o:d.index(b"\0", o)].decode("ascii", "replace")
+            self.section_names.append(name)
 
     def offset(self, rva):
         for va, size, raw in self.sections:
@@ -124,9 +134,14 @@ class Image:
         return leaves
 
 
-def check(path):
+def check(path, debug):
     name = os.path.basename(path)
     img = Image(path)
+    sections = [n for n in img.section_names if n.startswith(".debug")]
+    if debug is True and not sections:
+        raise Bad("carries no debugging information")
+    if debug is False and sections:
+        raise Bad("carries debugging information: %s" % ", ".join(sections))
     if img.machine != MACHINE_I386:
         raise Bad("machine 0x%x, not i386" % img.machine)
     if img.subsystem != SUBSYSTEM_WINDOWS_GUI:
@@ -156,18 +171,23 @@ def check(path):
         if missing:
             raise Bad("has no %s resource %s" % (TYPE_NAMES[rtype], ", ".join(map(str, missing))))
     kinds = sorted({TYPE_NAMES.get(t, str(t)) for t, _, _ in leaves})
-    print("%s: PE32 i386, %s, GUI subsystem; imports %s; %d resource%s (%s), all 0x%x"
+    print("%s: PE32 i386, %s, GUI subsystem; imports %s; %d resource%s (%s), all 0x%x; %s"
           % (name, "DLL" if is_dll else "program", ", ".join(imports), len(leaves), "s"[:len(leaves) > 1],
-             ", ".join(kinds), RUSSIAN))
+             ", ".join(kinds), RUSSIAN,
+             "debugging information in %d sections" % len(sections) if sections else "no debugging information"))
 
 
-def main(paths):
-    if not paths:
-        print("usage: pe_images.py FILE...", file=sys.stderr)
+def main(args):
+    if not [a for a in args if not a.startswith("--")]:
+        print("usage: pe_images.py [--debug | --no-debug] FILE...", file=sys.stderr)
         return 2
-    for p in paths:
+    debug = None
+    for p in args:
+        if p in ("--debug", "--no-debug"):
+            debug = p == "--debug"
+            continue
         try:
-            check(p)
+            check(p, debug)
         except (Bad, OSError, struct.error, ValueError) as e:
             print("FAIL: %s: %s" % (p, e), file=sys.stderr)
             return 1

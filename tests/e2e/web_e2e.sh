@@ -151,6 +151,11 @@ fi
 page "open $A_URL" || web_fail "could not open $A_URL: $PAGE"
 main_window_shown A
 page "shot $E2E_SHOTS/page.png"
+# the program run.sh started is the one without debugging information
+pid=$(procs A | awk '$2 == "Vantorel.exe" { print $1; exit }')
+[ -n "$pid" ] || web_fail "no Vantorel.exe in session A: $(procs A)"
+[ "$(readlink "/proc/$pid/cwd")" = "$VANTOREL_BUILD/stripped" ] ||
+  web_fail "session A's program runs in $(readlink "/proc/$pid/cwd"), not $VANTOREL_BUILD/stripped"
 for s in A B; do
   procs $s --listening >"$TMP/listening"
   port=$(eval "echo \$${s}_URL" | sed 's|^http://[^:]*:\([0-9]*\)/.*|\1|')
