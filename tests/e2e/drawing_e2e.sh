@@ -123,8 +123,12 @@ within 3000 button_is up || e2e_fail "the disc button did not come up"
 ry=$(((height - 16 - 28) / 2))
 cx=$((ox + width / 2)) cy=$((band_top + ry))
 # The picture to compare with is one whose part outside the circle has settled: a figure drawn
-# just before the command may reach the screen a moment after it (one pixel did, once). With
-# the clip lost the outside never settles.
+# just before the command may reach the screen a moment after it. Wine puts on the display only
+# the bounds of each drawing, and one figure of the first ticks sets a pixel outside its own
+# (at 22,51 of the client): that pixel waited for a later figure's bounds and came out after the
+# circle, every run. An Expose makes Wine show all it has drawn, without a repaint; the dialog
+# answering a message twice means its thread has read it. With the clip lost the outside never
+# settles.
 outside_settled() {
   local next
   next=$(e2e_shot circle-start-next)
@@ -132,6 +136,8 @@ outside_settled() {
   cp "$next" "$shot2"
   return 1
 }
+python3 "$VANTOREL_SOURCE/tests/e2e/x_expose.py" || e2e_fail "could not expose the display"
+e2e_text "$dlg" >/dev/null && e2e_text "$dlg" >/dev/null
 shot2=$(e2e_shot circle-start)
 within 5000 outside_settled || e2e_fail "the band outside the circle kept changing"
 inside_changed() {
