@@ -268,11 +268,21 @@ Figures Run(bool bReference, int nPeriod, bool bSynch, DWORD dwRunMs)
     f.dPasses = nPasses / dWall;
     if (bReference) {
         SetEvent(hReferenceStop);
-        while (MsgWaitForMultipleObjects(BASKET_THREADS, hThreads, TRUE, 5000, QS_ALLINPUT) ==
-               WAIT_OBJECT_0 + BASKET_THREADS)
-            PumpFor(10);
-        for (HANDLE h : hThreads)
+        // Every reference thread ends before the dialog closes and lets its library go. They
+        // send their writes to this thread, so it keeps taking messages while it waits; a wait
+        // for all of them at once would also want input and could give up with one still in a
+        // write, which then ran on into the library unloaded (a page fault in COUNTBALL).
+        for (HANDLE h : hThreads) {
+            DWORD dwStart = GetTickCount();
+            while (WaitForSingleObject(h, 0) != WAIT_OBJECT_0) {
+                PumpFor(10);
+                if (GetTickCount() - dwStart > 30000) {
+                    std::fprintf(stderr, "a reference thread did not end within 30 s\n");
+                    ExitProcess(3);
+                }
+            }
             CloseHandle(h);
+        }
     } else {
         SendMessageA(hDlg, WM_COMMAND, IDC_BASKET_STOP, 0);
         PumpFor(300);
