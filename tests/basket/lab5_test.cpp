@@ -81,14 +81,6 @@ RECT DialogUnits(HWND hDlg, int x, int y, int cx, int cy)
     return r;
 }
 
-RECT RectInParent(HWND h)
-{
-    RECT r;
-    GetWindowRect(h, &r);
-    MapWindowPoints(NULL, GetParent(h), (POINT *)&r, 2);
-    return r;
-}
-
 // Dialog template 12 as compiled into the module: what the dialog manager builds from.
 struct TemplateItem {
     DWORD dwStyle = 0, dwExStyle = 0;

@@ -103,22 +103,6 @@ void TextIn(Findings &f, HWND h, const std::string &cWhat, const std::string &cT
         f.Cut(cWhat + " " + Quoted(cText), need.cx, need.cy, cx, cy);
 }
 
-RECT ClientOf(HWND h)
-{
-    RECT r;
-    GetClientRect(h, &r);
-    return r;
-}
-
-// The window's rectangle in its parent's client coordinates.
-RECT PlaceOf(HWND h)
-{
-    RECT r;
-    GetWindowRect(h, &r);
-    MapWindowPoints(NULL, GetParent(h), (POINT *)&r, 2);
-    return r;
-}
-
 std::string Lower(std::string c)
 {
     for (char &ch : c)
@@ -143,18 +127,18 @@ void StaticCheck(Findings &f, HWND h, LONG lStyle)
     case SS_CENTER:
     case SS_RIGHT:
         TextIn(f, h, "label", cText, DT_WORDBREAK | DT_EXPANDTABS | (lStyle & SS_NOPREFIX ? DT_NOPREFIX : 0),
-               ClientOf(h));
+               ClientRect(h));
         break;
     case SS_SIMPLE:
     case SS_LEFTNOWORDWRAP:
         TextIn(f, h, "label", cText, DT_SINGLELINE | DT_EXPANDTABS | (lStyle & SS_NOPREFIX ? DT_NOPREFIX : 0),
-               ClientOf(h));
+               ClientRect(h));
         break;
     case SS_BITMAP: {
         HBITMAP hBitmap = (HBITMAP)SendMessageA(h, STM_GETIMAGE, IMAGE_BITMAP, 0);
         BITMAP bm = {};
         if (hBitmap && GetObjectA(hBitmap, sizeof bm, &bm)) {
-            RECT r = ClientOf(h);
+            RECT r = ClientRect(h);
             if (r.right < bm.bmWidth || r.bottom < bm.bmHeight)
                 f.Cut("picture " + std::to_string(GetDlgCtrlID(h)), bm.bmWidth, bm.bmHeight, r.right, r.bottom);
         }
@@ -167,7 +151,7 @@ void StaticCheck(Findings &f, HWND h, LONG lStyle)
         if (hIcon && GetIconInfo(hIcon, &ii)) {
             GetObjectA(ii.hbmMask, sizeof bm, &bm);
             int cy = ii.hbmColor ? bm.bmHeight : bm.bmHeight / 2;
-            RECT r = ClientOf(h);
+            RECT r = ClientRect(h);
             if (r.right < bm.bmWidth || r.bottom < cy)
                 f.Cut("icon", bm.bmWidth, cy, r.right, r.bottom);
             if (ii.hbmColor)
@@ -183,7 +167,7 @@ void StaticCheck(Findings &f, HWND h, LONG lStyle)
 // field stepped by an up-down, the widest value of the up-down's range is told too.
 void EditCheck(Findings &f, HWND h)
 {
-    RECT rFormat, rClient = ClientOf(h), r;
+    RECT rFormat, rClient = ClientRect(h), r;
     SendMessageA(h, EM_GETRECT, 0, (LPARAM)&rFormat);
     IntersectRect(&r, &rFormat, &rClient);
     TextIn(f, h, "field", WindowText(h), DT_SINGLELINE | DT_NOPREFIX, r);
@@ -214,7 +198,7 @@ void EditCheck(Findings &f, HWND h)
 void ButtonCheck(Findings &f, HWND h, LONG lStyle)
 {
     std::string cText = WindowText(h);
-    RECT r = ClientOf(h);
+    RECT r = ClientRect(h);
     UINT uFormat = DT_SINGLELINE;
     switch (lStyle & BS_TYPEMASK) {
     case BS_PUSHBUTTON:
@@ -251,7 +235,7 @@ void ComboCheck(Findings &f, HWND h)
     if (!GetComboBoxInfo(h, &cbi))
         return;
     int nCount = (int)SendMessageA(h, CB_GETCOUNT, 0, 0);
-    RECT rList = cbi.hwndList ? ClientOf(cbi.hwndList) : RECT{};
+    RECT rList = cbi.hwndList ? ClientRect(cbi.hwndList) : RECT{};
     for (int k = 0; k < nCount; k++) {
         char cItem[256] = "";
         SendMessageA(h, CB_GETLBTEXT, k, (LPARAM)cItem);
@@ -266,7 +250,7 @@ void ComboCheck(Findings &f, HWND h)
 void ListCheck(Findings &f, HWND h)
 {
     int nCount = (int)SendMessageA(h, LB_GETCOUNT, 0, 0);
-    RECT r = {0, 0, ClientOf(h).right, (LONG)SendMessageA(h, LB_GETITEMHEIGHT, 0, 0)};
+    RECT r = {0, 0, ClientRect(h).right, (LONG)SendMessageA(h, LB_GETITEMHEIGHT, 0, 0)};
     for (int k = 0; k < nCount; k++) {
         char cItem[256] = "";
         SendMessageA(h, LB_GETTEXT, k, (LPARAM)cItem);
@@ -278,7 +262,7 @@ void ListCheck(Findings &f, HWND h)
 // strip's are 16 by 15) inside their 3-D edge.
 void ToolbarCheck(Findings &f, HWND h)
 {
-    RECT rRoom = ClientOf(GetParent(h));
+    RECT rRoom = ClientRect(GetParent(h));
     int nButtons = (int)SendMessageA(h, TB_BUTTONCOUNT, 0, 0);
     for (int k = 0; k < nButtons; k++) {
         RECT r, rIn;
@@ -319,7 +303,7 @@ SIZE ClipFrame(int k)
 // the window's client area.
 void AnimateCheck(Findings &f, HWND h)
 {
-    RECT rPlace = PlaceOf(h), rRoom = ClientOf(GetParent(h)), rClient = ClientOf(h);
+    RECT rPlace = RectInParent(h), rRoom = ClientRect(GetParent(h)), rClient = ClientRect(h);
     MapWindowPoints(h, GetParent(h), (POINT *)&rClient, 2);
     for (int k = 0; k < 6; k++) {
         SIZE frame = ClipFrame(k);
@@ -351,7 +335,7 @@ void ControlsCheck(Findings &f, HWND hWnd)
         // a combo box's own edit and list are its business
         if (Lower(ClassOf(hParent)) == "combobox")
             continue;
-        RECT rPlace = PlaceOf(h), rRoom = ClientOf(hParent);
+        RECT rPlace = RectInParent(h), rRoom = ClientRect(hParent);
         // these lay themselves along an edge, their outer border beyond it; the animation
         // control is judged by the frames it shows
         bool bOwnPlace = cClass == "toolbarwindow32" || cClass == "msctls_statusbar32" || cClass == "sysanimate32";
@@ -483,7 +467,7 @@ void IconsCheck(Findings &f, HWND hWnd)
         }
     UpdateWindow(hWnd);
     PumpFor(50);
-    RECT rc = ClientOf(hWnd);
+    RECT rc = ClientRect(hWnd);
     Canvas shown(rc.right, rc.bottom);
     FromClient(shown, hWnd);
     for (HWND h : hidden)

@@ -69,20 +69,6 @@ void Command(HWND hDlg, int nCommand)
     SendMessageA(hDlg, WM_COMMAND, nCommand, 0);
 }
 
-RECT ClientRect(HWND hWnd)
-{
-    RECT r;
-    GetClientRect(hWnd, &r);
-    return r;
-}
-
-RECT WindowRect(HWND hWnd)
-{
-    RECT r;
-    GetWindowRect(hWnd, &r);
-    return r;
-}
-
 RECT MaximisedPlace()
 {
     RECT r;

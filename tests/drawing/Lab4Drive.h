@@ -37,8 +37,6 @@ void Command(HWND hDlg, int nCommand);
 
 // Client coordinates of the figures of a tick as the dialog computes them.
 FIGURES NextFigures(HWND hDlg, unsigned long long qwState);
-RECT ClientRect(HWND hWnd);
-RECT WindowRect(HWND hWnd);
 // Where Windows maximises a window with a sizing frame: the frame just off each edge of the
 // work area, the caption on its top row.
 RECT MaximisedPlace();

@@ -302,6 +302,27 @@ std::vector<MessageBoxSeen> CollectMessageBoxes(const std::function<void()> &ope
     return seen;
 }
 
+RECT ClientRect(HWND hWnd)
+{
+    RECT r;
+    GetClientRect(hWnd, &r);
+    return r;
+}
+
+RECT WindowRect(HWND hWnd)
+{
+    RECT r;
+    GetWindowRect(hWnd, &r);
+    return r;
+}
+
+RECT RectInParent(HWND hWnd)
+{
+    RECT r = WindowRect(hWnd);
+    MapWindowPoints(NULL, GetParent(hWnd), (POINT *)&r, 2);
+    return r;
+}
+
 COLORREF ClientPixel(HWND hWnd, int x, int y)
 {
     HDC hdc = GetDC(hWnd);

@@ -78,6 +78,10 @@ std::vector<MessageBoxSeen> CollectMessageBoxes(const std::function<void()> &ope
 
 // A pixel of a window's client area as the screen shows it.
 COLORREF ClientPixel(HWND hWnd, int x, int y);
+RECT ClientRect(HWND hWnd);
+RECT WindowRect(HWND hWnd);
+// The window's rectangle in its parent's client coordinates.
+RECT RectInParent(HWND hWnd);
 
 // A 32-bit picture in memory, selected into a DC of its own, to draw into or to fill from a
 // window or the screen; pixels are 0x00RRGGBB, top row first.
