@@ -422,6 +422,8 @@ TEST_F(Lab4, PlaybackStretchesTheRecordingBetweenTheBands)
         Open([&](HWND hDlg) {
             TimerStop(hDlg);
             RecordingClear(hDlg);
+            // the same figures every run, whatever the timer drew before it stopped
+            qwRandom = RANDOM_START;
             if (c.sWindow.cx) {
                 SendMessageA(hDlg, WM_SYSCOMMAND, SC_RESTORE, 0);
                 SetWindowPos(hDlg, NULL, 0, 0, c.sWindow.cx, c.sWindow.cy, SWP_NOZORDER);
@@ -473,6 +475,7 @@ TEST_F(Lab4, SecondsOfRecordingPlayBackAndStayStill)
     Open([&](HWND hDlg) {
         RecordingClear(hDlg);
         GdiWatch watch;
+        qwRandom = RANDOM_START; // the same figures first, whatever was drawn before
         Command(hDlg, CM_META_RECORD);
         unsigned long long qwFrom = qwRandom;
         ASSERT_TRUE(PumpUntil([&] { return TicksSince(qwFrom) >= 20; }, 10000)) << "the timer's ticks";
