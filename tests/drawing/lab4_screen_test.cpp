@@ -393,6 +393,56 @@ int ThickDifferences(const Shot &a, const Shot &b, const RECT &r)
     return n;
 }
 
+// Wine's region of a round rectangle whose corner ellipse is much taller than wide sets its first
+// and last rows wrong or leaves them unset, so a fill of it paints rows outside its box, at
+// whatever x its memory held: no two fills of it agree. Windows fills inside the box.
+bool FilledOutsideItsBox(int x1, int y1, int x2, int y2, int cx, int cy)
+{
+    int nLeft = std::min(x1, x2), nRight = std::max(x1, x2) + 1;
+    HRGN hRgn = CreateRoundRectRgn(nLeft, std::min(y1, y2), nRight, std::max(y1, y2) + 1, cx, cy);
+    std::vector<BYTE> data(GetRegionData(hRgn, 0, NULL));
+    auto *pData = reinterpret_cast<RGNDATA *>(data.data());
+    GetRegionData(hRgn, (DWORD)data.size(), pData);
+    DeleteObject(hRgn);
+    const RECT *pRows = reinterpret_cast<const RECT *>(pData->Buffer);
+    for (DWORD k = 0; k < pData->rdh.nCount; k++)
+        if (pRows[k].left < nLeft || pRows[k].right > nRight || pRows[k].left >= pRows[k].right)
+            return true;
+    return false;
+}
+
+int RoundRectsFilledOutsideTheirBox(HENHMETAFILE hPicture)
+{
+    std::vector<BYTE> storage;
+    int n = 0;
+    for (const ENHMETARECORD *pRec : PictureRecords(hPicture, storage))
+        if (pRec->iType == EMR_ROUNDRECT) {
+            const auto *p = reinterpret_cast<const EMRROUNDRECT *>(pRec);
+            n += FilledOutsideItsBox(p->rclBox.left, p->rclBox.top, p->rclBox.right, p->rclBox.bottom, p->szlCorner.cx,
+                                     p->szlCorner.cy);
+        }
+    return n;
+}
+
+// Ticks whose figures the platform draws alike every time: a tick whose round rectangle it
+// cannot is taken from the sequence without being drawn.
+void SteadyTicks(HWND hDlg, int nTicks)
+{
+    RECT r = ClientRect(hDlg);
+    for (int n = 0; n < nTicks;) {
+        unsigned long long qwNext = qwRandom;
+        FIGURES f;
+        FiguresChoose(&qwNext, r.right, r.bottom - nYTBar - nYSBar, &f);
+        const int *q = f.pRound;
+        if (FilledOutsideItsBox(q[0], q[1], q[2], q[3], q[4], q[5])) {
+            qwRandom = qwNext;
+            continue;
+        }
+        Tick(hDlg);
+        n++;
+    }
+}
+
 // What "Проиграть" must show: the screen as it was, with the platform playing the picture the
 // dialog closed into the rectangle between the bands, clipped as the dialog's surface was.
 Shot Played(HWND hDlg, const Shot &before, HENHMETAFILE hPicture, const RECT &rPlay, HRGN hClip = NULL)
@@ -444,11 +494,13 @@ TEST_F(Lab4, PlaybackStretchesTheRecordingBetweenTheBands)
                 Command(hDlg, c.nCommand);
             if (c.nCommand == CM_CLIP_POLYGON)
                 Vertices(hDlg, polygon);
-            Tick(hDlg, 20);
+            SteadyTicks(hDlg, 20);
             Shot a = ShotTake(hDlg);
             Command(hDlg, CM_META_PLAY);
             Shot b = ShotTake(hDlg);
             ASSERT_EQ(watch.pictures().size(), 1u) << c.cMode;
+            ASSERT_EQ(RoundRectsFilledOutsideTheirBox(watch.pictures()[0]), 0)
+                << "the picture cannot be compared: the platform fills a round rectangle of it differently each time";
             RECT rPlay = PlaybackRect(&r), rAll = {0, 0, r.right, r.bottom};
             EXPECT_GT(Differences(a, b, rPlay), 5000) << "the recorded figures show, " << c.cMode;
             // the picture's frame, in hundredths of a millimetre, rounds the bounds of what was
@@ -462,7 +514,13 @@ TEST_F(Lab4, PlaybackStretchesTheRecordingBetweenTheBands)
             EXPECT_EQ(Differences(a, b, rAbove), 0) << "nothing above the rectangle, " << c.cMode;
             EXPECT_EQ(Differences(a, b, rBelow), 0) << "nothing below it, " << c.cMode;
             ShotSave(b, std::string("lab4-played-") + c.cMode);
-            EXPECT_EQ(ThickDifferences(b, Played(hDlg, a, watch.pictures()[0], rPlay, hClip), rAll), 0) << c.cMode;
+            Shot want = Played(hDlg, a, watch.pictures()[0], rPlay, hClip);
+            int nThick = ThickDifferences(b, want, rAll);
+            EXPECT_EQ(nThick, 0) << c.cMode;
+            if (nThick) {
+                ShotSave(a, std::string("lab4-before-") + c.cMode);
+                ShotSave(want, std::string("lab4-wanted-") + c.cMode);
+            }
             Command(hDlg, CM_META_PLAY);
             if (hClip)
                 DeleteObject(hClip);

@@ -126,7 +126,8 @@ cx=$((ox + width / 2)) cy=$((band_top + ry))
 # just before the command may reach the screen a moment after it. Wine puts on the display only
 # the bounds of each drawing, and one figure of the first ticks sets a pixel outside its own
 # (at 22,51 of the client): that pixel waited for a later figure's bounds and came out after the
-# circle, every run. An Expose makes Wine show all it has drawn, without a repaint; the dialog
+# circle, every run. The figure is the tenth tick's round rectangle, 9 wide from row 51, whose
+# region Wine makes with its first and last rows outside the box. An Expose makes Wine show all it has drawn, without a repaint; the dialog
 # answering a message twice means its thread has read it. With the clip lost the outside never
 # settles.
 outside_settled() {
