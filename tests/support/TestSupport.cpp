@@ -48,6 +48,9 @@ HWND MainWindowCreate()
         hGlobalInstance = GetModuleHandleA(NULL);
         bRegistered = GeneralWindowRegister(hGlobalInstance, GENERAL_WINDOW_CLASS);
     }
+    // Each window starts from what a process starts with: the metrics an earlier window of this
+    // process read would hide a window that uses them before it reads them.
+    nXBorder = nYBorder = nYCaption = nYMenu = 0;
     HWND hWnd = GeneralWindowCreate(hGlobalInstance, GENERAL_WINDOW_CLASS, GENERAL_WINDOW_TITLE);
     if (hWnd) {
         ShowWindow(hWnd, SW_SHOWNORMAL);

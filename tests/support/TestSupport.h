@@ -21,7 +21,8 @@ void PumpFor(DWORD minMs);
 // Waits without pumping, for a second thread watching the UI thread.
 bool WaitUntil(const std::function<bool()> &cond, DWORD timeoutMs = 5000);
 
-// The main window as WinMain makes it (class registered once per process), shown.
+// The main window as WinMain makes it (class registered once per process), shown; each one
+// as the first of a process.
 HWND MainWindowCreate();
 // Destroys it and swallows the WM_QUIT its WM_DESTROY posts.
 void MainWindowDestroy(HWND hWnd);
