@@ -36,6 +36,12 @@ int TicksSince(unsigned long long qwFrom)
     return -1;
 }
 
+void PumpPast(DWORD ms)
+{
+    PumpFor(ms);
+    PumpFor(0);
+}
+
 UINT ItemState(HWND hDlg, int nPopup, int nPos)
 {
     return GetMenuState(GetSubMenu(GetMenu(hDlg), nPopup), nPos, MF_BYPOSITION);

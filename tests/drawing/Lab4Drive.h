@@ -26,6 +26,9 @@ void TimerStop(HWND hDlg);
 void Tick(HWND hDlg, int n = 1);
 // The ticks that drew figures since the random sequence stood at qwFrom (each draws 24 numbers).
 int TicksSince(unsigned long long qwFrom);
+// Pumps for at least ms and then once more: a timer of a shorter period that still runs is due at
+// that last pass however long the test was held up meanwhile, so "nothing ticked" can be told.
+void PumpPast(DWORD ms);
 
 // Menu marks of menu 12.
 UINT ItemState(HWND hDlg, int nPopup, int nPos);

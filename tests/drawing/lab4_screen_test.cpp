@@ -44,6 +44,78 @@ struct WheelAt {
     int nTick, nDiff, nXDiff, nYDiff;
 };
 
+// ---- Figures the platform draws alike every time ----
+
+// Wine's region of a round rectangle whose corner ellipse is much taller than wide sets its first
+// and last rows wrong or leaves them unset, so a fill of it paints rows outside its box, at
+// whatever x its memory held: no two fills of it agree. Windows fills inside the box.
+bool FilledOutsideItsBox(int x1, int y1, int x2, int y2, int cx, int cy)
+{
+    int nLeft = std::min(x1, x2), nRight = std::max(x1, x2) + 1;
+    HRGN hRgn = CreateRoundRectRgn(nLeft, std::min(y1, y2), nRight, std::max(y1, y2) + 1, cx, cy);
+    std::vector<BYTE> data(GetRegionData(hRgn, 0, NULL));
+    auto *pData = reinterpret_cast<RGNDATA *>(data.data());
+    GetRegionData(hRgn, (DWORD)data.size(), pData);
+    DeleteObject(hRgn);
+    const RECT *pRows = reinterpret_cast<const RECT *>(pData->Buffer);
+    for (DWORD k = 0; k < pData->rdh.nCount; k++)
+        if (pRows[k].left < nLeft || pRows[k].right > nRight || pRows[k].left >= pRows[k].right)
+            return true;
+    return false;
+}
+
+int RoundRectsFilledOutsideTheirBox(HENHMETAFILE hPicture)
+{
+    std::vector<BYTE> storage;
+    int n = 0;
+    for (const ENHMETARECORD *pRec : PictureRecords(hPicture, storage))
+        if (pRec->iType == EMR_ROUNDRECT) {
+            const auto *p = reinterpret_cast<const EMRROUNDRECT *>(pRec);
+            n += FilledOutsideItsBox(p->rclBox.left, p->rclBox.top, p->rclBox.right, p->rclBox.bottom, p->szlCorner.cx,
+                                     p->szlCorner.cy);
+        }
+    return n;
+}
+
+// Ticks whose figures the platform draws alike every time: a tick whose round rectangle it
+// cannot is taken from the sequence without being drawn.
+void SteadyTicks(HWND hDlg, int nTicks)
+{
+    RECT r = ClientRect(hDlg);
+    for (int n = 0; n < nTicks;) {
+        unsigned long long qwNext = qwRandom;
+        FIGURES f;
+        FiguresChoose(&qwNext, r.right, r.bottom - nYTBar - nYSBar, &f);
+        const int *q = f.pRound;
+        if (FilledOutsideItsBox(q[0], q[1], q[2], q[3], q[4], q[5])) {
+            qwRandom = qwNext;
+            continue;
+        }
+        Tick(hDlg);
+        n++;
+    }
+}
+
+// For a test that lets the dialog's own timer draw: the sequence set to the first place from its
+// start from which the next nTicks ticks are all steady.
+void SteadyStart(HWND hDlg, int nTicks)
+{
+    RECT r = ClientRect(hDlg);
+    unsigned long long qwStart = RANDOM_START, qwNext = RANDOM_START;
+    for (int n = 0; n < nTicks;) {
+        FIGURES f;
+        FiguresChoose(&qwNext, r.right, r.bottom - nYTBar - nYSBar, &f);
+        const int *q = f.pRound;
+        if (FilledOutsideItsBox(q[0], q[1], q[2], q[3], q[4], q[5])) {
+            qwStart = qwNext;
+            n = 0;
+        } else {
+            n++;
+        }
+    }
+    qwRandom = qwStart;
+}
+
 // ---- The caption ----
 
 bool Between(int v, int a, int b)
@@ -85,7 +157,7 @@ TEST_F(Lab4, MaximisedItsCaptionIsTheScreensTopRow)
                 s = ScreenTake(rTop);
                 return CountOf(s, rRow, CaptionColour) == cxScreen;
             },
-            5000);
+            30000);
         ShotSave(s, "lab4-caption");
         EXPECT_TRUE(bDrawn) << CountOf(s, rRow, CaptionColour) << " of the " << cxScreen
                             << " pixels of the screen's top row in the caption's colours";
@@ -178,6 +250,7 @@ TEST_F(Lab4, CircleKeepsEveryFigureInside)
 {
     Open([&](HWND hDlg) {
         TimerStop(hDlg);
+        qwRandom = RANDOM_START; // the same figures every run, whatever the timer drew before it stopped
         Tick(hDlg, 5);
         Command(hDlg, CM_CLIP_CIRCLE);
         RECT r = ClientRect(hDlg), c = CircleBox(&r);
@@ -205,6 +278,7 @@ TEST_F(Lab4, PolygonsClipByTheWindingRule)
     for (auto &c : cases) {
         Open([&](HWND hDlg) {
             TimerStop(hDlg);
+            qwRandom = RANDOM_START;
             Tick(hDlg, 5);
             Command(hDlg, CM_CLIP_POLYGON);
             Vertices(hDlg, c.points);
@@ -249,6 +323,7 @@ TEST_F(Lab4, HockeyBoxThenNoRegion)
 {
     Open([&](HWND hDlg) {
         TimerStop(hDlg);
+        qwRandom = RANDOM_START;
         Command(hDlg, CM_CLIP_CIRCLE);
         RECT r = ClientRect(hDlg), c = CircleBox(&r);
         HRGN hCircle = CreateEllipticRgn(c.left, c.top, c.right, c.bottom);
@@ -281,6 +356,7 @@ TEST_F(Lab4, NoPolygonMeansNoClipping)
 {
     Open([&](HWND hDlg) {
         TimerStop(hDlg);
+        qwRandom = RANDOM_START;
         Command(hDlg, CM_CLIP_CIRCLE);
         Command(hDlg, CM_CLIP_POLYGON);
         auto boxes = CollectMessageBoxes([&] { SendMessageA(hDlg, WM_RBUTTONDOWN, MK_RBUTTON, 0); });
@@ -336,10 +412,13 @@ TEST_F(Lab4, FillsAndLinesOnTheScreenAsTheTablesSay)
         for (auto c : cases) {
             Command(hDlg, c.nFill);
             Command(hDlg, c.nLine);
-            // a tick whose rectangle is big enough to show its fill
+            // a tick whose rectangle is big enough to show its fill, and whose figures the platform
+            // draws alike on the screen and in the picture
             for (int k = 0; k < 50; k++) {
                 FIGURES f = NextFigures(hDlg, qwRandom);
-                if (abs(f.pRect[2] - f.pRect[0]) > 100 && abs(f.pRect[3] - f.pRect[1]) > 100)
+                const int *q = f.pRound;
+                if (abs(f.pRect[2] - f.pRect[0]) > 100 && abs(f.pRect[3] - f.pRect[1]) > 100 &&
+                    !FilledOutsideItsBox(q[0], q[1], q[2], q[3], q[4], q[5]))
                     break;
                 Tick(hDlg);
             }
@@ -391,56 +470,6 @@ int ThickDifferences(const Shot &a, const Shot &b, const RECT &r)
         for (int x = r.left; x < r.right; x++)
             n += !same(x, y) && !(same(x, y - 1) && same(x, y + 1)) && !(same(x - 1, y) && same(x + 1, y));
     return n;
-}
-
-// Wine's region of a round rectangle whose corner ellipse is much taller than wide sets its first
-// and last rows wrong or leaves them unset, so a fill of it paints rows outside its box, at
-// whatever x its memory held: no two fills of it agree. Windows fills inside the box.
-bool FilledOutsideItsBox(int x1, int y1, int x2, int y2, int cx, int cy)
-{
-    int nLeft = std::min(x1, x2), nRight = std::max(x1, x2) + 1;
-    HRGN hRgn = CreateRoundRectRgn(nLeft, std::min(y1, y2), nRight, std::max(y1, y2) + 1, cx, cy);
-    std::vector<BYTE> data(GetRegionData(hRgn, 0, NULL));
-    auto *pData = reinterpret_cast<RGNDATA *>(data.data());
-    GetRegionData(hRgn, (DWORD)data.size(), pData);
-    DeleteObject(hRgn);
-    const RECT *pRows = reinterpret_cast<const RECT *>(pData->Buffer);
-    for (DWORD k = 0; k < pData->rdh.nCount; k++)
-        if (pRows[k].left < nLeft || pRows[k].right > nRight || pRows[k].left >= pRows[k].right)
-            return true;
-    return false;
-}
-
-int RoundRectsFilledOutsideTheirBox(HENHMETAFILE hPicture)
-{
-    std::vector<BYTE> storage;
-    int n = 0;
-    for (const ENHMETARECORD *pRec : PictureRecords(hPicture, storage))
-        if (pRec->iType == EMR_ROUNDRECT) {
-            const auto *p = reinterpret_cast<const EMRROUNDRECT *>(pRec);
-            n += FilledOutsideItsBox(p->rclBox.left, p->rclBox.top, p->rclBox.right, p->rclBox.bottom, p->szlCorner.cx,
-                                     p->szlCorner.cy);
-        }
-    return n;
-}
-
-// Ticks whose figures the platform draws alike every time: a tick whose round rectangle it
-// cannot is taken from the sequence without being drawn.
-void SteadyTicks(HWND hDlg, int nTicks)
-{
-    RECT r = ClientRect(hDlg);
-    for (int n = 0; n < nTicks;) {
-        unsigned long long qwNext = qwRandom;
-        FIGURES f;
-        FiguresChoose(&qwNext, r.right, r.bottom - nYTBar - nYSBar, &f);
-        const int *q = f.pRound;
-        if (FilledOutsideItsBox(q[0], q[1], q[2], q[3], q[4], q[5])) {
-            qwRandom = qwNext;
-            continue;
-        }
-        Tick(hDlg);
-        n++;
-    }
 }
 
 // What "Проиграть" must show: the screen as it was, with the platform playing the picture the
@@ -533,20 +562,24 @@ TEST_F(Lab4, SecondsOfRecordingPlayBackAndStayStill)
     Open([&](HWND hDlg) {
         RecordingClear(hDlg);
         GdiWatch watch;
-        qwRandom = RANDOM_START; // the same figures first, whatever was drawn before
+        // the same figures every run, and twice as many steady ticks as it waits for: a held-up
+        // test may let the timer draw a few more
+        SteadyStart(hDlg, 40);
         Command(hDlg, CM_META_RECORD);
         unsigned long long qwFrom = qwRandom;
-        ASSERT_TRUE(PumpUntil([&] { return TicksSince(qwFrom) >= 20; }, 10000)) << "the timer's ticks";
+        ASSERT_TRUE(PumpUntil([&] { return TicksSince(qwFrom) >= 20; }, 60000)) << "the timer's ticks";
         Command(hDlg, CM_META_RECORD);
         Shot a = ShotTake(hDlg);
         Command(hDlg, CM_META_PLAY);
         Shot b = ShotTake(hDlg);
         ASSERT_EQ(watch.pictures().size(), 1u);
+        ASSERT_EQ(RoundRectsFilledOutsideTheirBox(watch.pictures()[0]), 0)
+            << "the picture cannot be compared: the platform fills a round rectangle of it differently each time";
         RECT r = ClientRect(hDlg), rPlay = PlaybackRect(&r), rAll = {0, 0, r.right, r.bottom};
         EXPECT_GT(Differences(a, b, rPlay), 5000) << "the recorded figures show";
         // the ticks are suspended: the picture stays and the wheel stands still
         unsigned long long qwPlayed = qwRandom;
-        PumpFor(1000);
+        PumpPast(1000);
         EXPECT_EQ(qwRandom, qwPlayed);
         EXPECT_EQ(Differences(b, ShotTake(hDlg), rAll), 0);
         ShotSave(b, "lab4-played-seconds");

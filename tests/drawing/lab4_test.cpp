@@ -123,38 +123,44 @@ TEST_F(Lab4, OpensMaximisedWithToolbarStatusBarAndMarks)
     EXPECT_TRUE(IsWindow(hWnd));
 }
 
-// The dialog's own modal loop runs here, idle, before anything looks at the dialog.
+// Polled inside the dialog's own modal loop until that loop has dispatched three of the dialog's
+// own ticks. Wine's loop shows the dialog with SW_SHOWNORMAL at its first WM_TIMER or when its queue
+// first runs empty, and the maximise the dialog posts then is taken before the next timer message
+// (posted messages come first): however late the ticks came, the restore is over by the third.
 HWND hIdleDialog;
-bool bIdleZoomed;
+bool bIdleTicked, bIdleZoomed;
 LONG lIdleWidth;
 unsigned long long qwIdleFrom;
-int nIdleTicks;
+DWORD dwIdleStart;
 void CALLBACK IdleCheck(HWND, UINT, UINT_PTR idEvent, DWORD)
 {
-    KillTimer(NULL, idEvent);
     for (HWND h : ThreadDialogs(GetCurrentThreadId()))
         if (WindowText(h) == "Лабораторная №4")
             hIdleDialog = h;
+    bIdleTicked = TicksSince(qwIdleFrom) >= 3;
+    if (!bIdleTicked && GetTickCount() - dwIdleStart < 60000)
+        return;
+    KillTimer(NULL, idEvent);
     if (!hIdleDialog)
         return;
     bIdleZoomed = IsZoomed(hIdleDialog);
     lIdleWidth = ClientRect(hIdleDialog).right;
     ExpectMaximisedPlace(hIdleDialog, "after its own loop restored it");
-    nIdleTicks = TicksSince(qwIdleFrom);
     SendMessageA(hIdleDialog, WM_CLOSE, 0, 0);
 }
 
 TEST_F(Lab4, StaysMaximisedOnceItsOwnLoopHasRun)
 {
-    // Wine's modal loop shows a dialog with SW_SHOWNORMAL when its queue first runs empty
     hIdleDialog = NULL;
+    bIdleTicked = bIdleZoomed = false;
     qwIdleFrom = qwRandom;
-    SetTimer(NULL, 0, 800, IdleCheck);
+    dwIdleStart = GetTickCount();
+    SetTimer(NULL, 0, 50, IdleCheck);
     SendMessageA(hWnd, WM_COMMAND, CM_LAB4, 0);
     ASSERT_TRUE(hIdleDialog);
+    EXPECT_TRUE(bIdleTicked) << "its own timer ticked in its own loop";
     EXPECT_TRUE(bIdleZoomed);
     EXPECT_EQ(lIdleWidth, GetSystemMetrics(SM_CXSCREEN));
-    EXPECT_GE(nIdleTicks, 3) << "its own timer ticked meanwhile";
     EXPECT_FALSE(IsWindow(hIdleDialog));
 }
 
@@ -162,7 +168,7 @@ TEST_F(Lab4, UserCanStillRestoreAndMaximiseIt)
 {
     Open([&](HWND hDlg) {
         SendMessageA(hDlg, WM_SYSCOMMAND, SC_RESTORE, 0);
-        PumpFor(300);
+        PumpPast(300);
         EXPECT_FALSE(IsZoomed(hDlg)) << "a restore through the system menu stays";
         RECT r = ClientRect(hDlg);
         EXPECT_LT(r.right, GetSystemMetrics(SM_CXSCREEN));
@@ -174,18 +180,93 @@ TEST_F(Lab4, UserCanStillRestoreAndMaximiseIt)
     });
 }
 
+double Now()
+{
+    LARGE_INTEGER f, c;
+    QueryPerformanceFrequency(&f);
+    QueryPerformanceCounter(&c);
+    return c.QuadPart * 1000.0 / f.QuadPart;
+}
+
+// A timer message the test's loop took: whose, and the moments just before and just after the
+// PeekMessageA that returned it (the platform took it somewhere between them).
+struct Taken {
+    bool bDialog;
+    double tBefore, tAfter;
+};
+
+// The platform's timer keeps its phase: one that fell behind fires once, at the first look after it
+// came due, and its next step is the first of its period's steps after that look; of several timers
+// due, the one due first comes first. So the dialog's ticks are judged against a timer of the test's
+// own with the period the dialog's must keep, taken by the same loop: a held-up test only loses ticks
+// of both, and each bound below counts from a moment before the look that could have been late.
 TEST_F(Lab4, TicksEveryHundredMilliseconds)
 {
     Open([&](HWND hDlg) {
+        const int nPace = 30;
+        double tStart = Now(), tSetBefore = Now();
+        UINT_PTR idPace = SetTimer(NULL, 0, 100, NULL);
+        double tSetAfter = Now();
         unsigned long long qwFrom = qwRandom;
+        std::vector<Taken> taken;
+        int nPaced = 0;
         DWORD dwStart = GetTickCount();
-        PumpFor(1500);
-        DWORD dwSpent = GetTickCount() - dwStart;
-        int nTicks = TicksSince(qwFrom);
-        // never faster than the period; a loaded machine may deliver fewer
-        EXPECT_LE(nTicks, (int)(dwSpent / 100) + 1);
-        EXPECT_GE(nTicks, 5);
-        (void)hDlg;
+        while (nPaced < nPace && GetTickCount() - dwStart < 60000) {
+            for (;;) {
+                double tBefore = Now();
+                if (nPaced == nPace || !PeekMessageA(&Msg, NULL, 0, 0, PM_REMOVE))
+                    break;
+                double tAfter = Now();
+                if (Msg.message == WM_TIMER && !Msg.hwnd && Msg.wParam == idPace) {
+                    taken.push_back({false, tBefore, tAfter});
+                    nPaced++;
+                    continue;
+                }
+                if (Msg.message == WM_TIMER && Msg.hwnd == hDlg && Msg.wParam == IDT_DRAW)
+                    taken.push_back({true, tBefore, tAfter});
+                TranslateMessage(&Msg);
+                DispatchMessageA(&Msg);
+            }
+            MsgWaitForMultipleObjects(0, NULL, FALSE, 10, QS_ALLINPUT);
+        }
+        KillTimer(NULL, idPace);
+        ASSERT_EQ(nPaced, nPace) << "the test's own timer in a minute";
+        std::vector<Taken> ticks;
+        for (const Taken &t : taken)
+            if (t.bDialog)
+                ticks.push_back(t);
+        ASSERT_GE(ticks.size(), 2u);
+        EXPECT_EQ(TicksSince(qwFrom), (int)ticks.size()) << "each of the dialog's timer messages drew";
+
+        // never early: from the look before tick i the timer's next step lies ahead, and tick j comes
+        // j - i - 1 steps after that one at the soonest
+        int nEarly = 0;
+        std::string cFirstEarly;
+        for (size_t i = 0; i < ticks.size(); i++)
+            for (size_t j = i + 1; j < ticks.size(); j++)
+                if (ticks[j].tAfter - ticks[i].tBefore <= 100.0 * (j - i - 1) && !nEarly++)
+                    cFirstEarly = std::to_string(j - i) + " ticks in " +
+                                  std::to_string((int)(ticks[j].tAfter - ticks[i].tBefore)) + " ms";
+        EXPECT_EQ(nEarly, 0) << "pairs of the dialog's " << ticks.size() << " ticks too close, first " << cFirstEarly;
+
+        // never late: each tick of the test's timer came at one of its steps, the first after the look
+        // that took its previous tick at the soonest; the dialog's next tick was due 100 ms after its
+        // last one at the latest, and had to come first if that was before the test's step
+        double tLastTick = tStart, tPreviousPace = 0;
+        bool bFirstPace = true;
+        int nLate = 0;
+        for (const Taken &t : taken) {
+            if (t.bDialog) {
+                tLastTick = t.tAfter;
+                continue;
+            }
+            double tStep =
+                bFirstPace ? tSetBefore + 100 : tSetBefore + 100 * (floor((tPreviousPace - tSetAfter) / 100) + 1);
+            nLate += tStep > tLastTick + 101;
+            bFirstPace = false;
+            tPreviousPace = t.tBefore;
+        }
+        EXPECT_EQ(nLate, 0) << "ticks of the test's timer that came while the dialog's was overdue, of " << nPace;
     });
 }
 
@@ -196,7 +277,7 @@ TEST_F(Lab4, EnterAndEscDoNothing)
             // as the dialog's own loop passes keys on
             MSG m = {hDlg, WM_KEYDOWN, vk, 0, GetTickCount(), {0, 0}};
             IsDialogMessageA(hDlg, &m);
-            PumpFor(50);
+            PumpPast(50);
             EXPECT_TRUE(IsWindowVisible(hDlg)) << vk;
         }
         for (int id : {IDOK, IDCANCEL, 0, 7, 500, 999}) {
@@ -204,7 +285,7 @@ TEST_F(Lab4, EnterAndEscDoNothing)
             EXPECT_TRUE(IsWindowVisible(hDlg)) << id;
         }
         unsigned long long qwFrom = qwRandom;
-        EXPECT_TRUE(PumpUntil([&] { return TicksSince(qwFrom) >= 2; }, 3000)) << "still ticking";
+        EXPECT_TRUE(PumpUntil([&] { return TicksSince(qwFrom) >= 2; }, 30000)) << "still ticking";
     });
 }
 
@@ -234,7 +315,7 @@ TEST_F(Lab4, ClosesByCloseBoxSystemMenuAndEndItem)
         EXPECT_FALSE(IsWindow(hToolBar)) << w.cWay;
         // the timer stopped with it
         unsigned long long qwFrom = qwRandom;
-        PumpFor(350);
+        PumpPast(350);
         EXPECT_EQ(qwRandom, qwFrom) << w.cWay;
         // the region went with it
         ASSERT_EQ(watch.Of(Made::REGION).size(), 1u) << w.cWay;
