@@ -75,6 +75,16 @@ void Command(HWND hDlg, int nCommand)
     SendMessageA(hDlg, WM_COMMAND, nCommand, 0);
 }
 
+void ToolbarPress(HWND hDlg, int q)
+{
+    HWND hToolBar = GetDlgItem(hDlg, IDC_LAB4_TOOLBAR);
+    RECT r;
+    SendMessageA(hToolBar, TB_GETITEMRECT, q, (LPARAM)&r);
+    LPARAM lPos = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    SendMessageA(hToolBar, WM_LBUTTONDOWN, MK_LBUTTON, lPos);
+    SendMessageA(hToolBar, WM_LBUTTONUP, 0, lPos);
+}
+
 RECT MaximisedPlace()
 {
     RECT r;

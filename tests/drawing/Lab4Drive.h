@@ -37,6 +37,8 @@ bool ItemRadio(HWND hDlg, int nPopup, int nPos);
 // The position that carries the mark in a popup, -1 for none, -2 for more than one.
 int CheckedPosition(HWND hDlg, int nPopup);
 void Command(HWND hDlg, int nCommand);
+// Presses toolbar button q (0 the disc, 1 the blob, 2 the hockey player) with the mouse's messages.
+void ToolbarPress(HWND hDlg, int q);
 
 // Client coordinates of the figures of a tick as the dialog computes them.
 FIGURES NextFigures(HWND hDlg, unsigned long long qwState);

@@ -78,8 +78,8 @@ int RoundRectsFilledOutsideTheirBox(HENHMETAFILE hPicture)
 }
 
 // Ticks whose figures the platform draws alike every time: a tick whose round rectangle it
-// cannot is taken from the sequence without being drawn.
-void SteadyTicks(HWND hDlg, int nTicks)
+// cannot is taken from the sequence without being drawn. pDrawn gets the figures drawn.
+void SteadyTicks(HWND hDlg, int nTicks, std::vector<FIGURES> *pDrawn = nullptr)
 {
     RECT r = ClientRect(hDlg);
     for (int n = 0; n < nTicks;) {
@@ -91,6 +91,8 @@ void SteadyTicks(HWND hDlg, int nTicks)
             qwRandom = qwNext;
             continue;
         }
+        if (pDrawn)
+            pDrawn->push_back(f);
         Tick(hDlg);
         n++;
     }
@@ -584,6 +586,101 @@ TEST_F(Lab4, SecondsOfRecordingPlayBackAndStayStill)
         EXPECT_EQ(Differences(b, ShotTake(hDlg), rAll), 0);
         ShotSave(b, "lab4-played-seconds");
         EXPECT_EQ(ThickDifferences(b, Played(hDlg, a, watch.pictures()[0], rPlay), rAll), 0);
+        Command(hDlg, CM_META_PLAY);
+    });
+}
+
+// Where a point of the client area lands when the picture is played into rPlay: its frame, in
+// hundredths of a millimetre of the reference surface, stretched over the rectangle.
+POINT PlayedAt(HENHMETAFILE hPicture, const RECT &rPlay, int x, int y)
+{
+    ENHMETAHEADER h;
+    GetEnhMetaFileHeader(hPicture, sizeof h, &h);
+    const RECTL &f = h.rclFrame;
+    double xFrame = x * 100.0 * h.szlMillimeters.cx / h.szlDevice.cx;
+    double yFrame = y * 100.0 * h.szlMillimeters.cy / h.szlDevice.cy;
+    POINT p = {(LONG)(rPlay.left + (xFrame - f.left) * (rPlay.right - rPlay.left) / (f.right - f.left)),
+               (LONG)(rPlay.top + (yFrame - f.top) * (rPlay.bottom - rPlay.top) / (f.bottom - f.top))};
+    return p;
+}
+
+// A square of 2 * nHalf + 1 pixels round (x, y), all of one colour.
+bool Even(const Shot &s, int x, int y, int nHalf)
+{
+    if (x < nHalf || y < nHalf || x + nHalf >= s.nWidth || y + nHalf >= s.nHeight)
+        return false;
+    for (int dy = -nHalf; dy <= nHalf; dy++)
+        for (int dx = -nHalf; dx <= nHalf; dx++)
+            if (s.At(x + dx, y + dy) != s.At(x, y))
+                return false;
+    return true;
+}
+
+// "Запись", the disc, "Завершить", "Лаба 4" again: the second opening's screen draws everywhere,
+// and a recording that goes on across the reopening must play back what the screen showed.
+TEST_F(Lab4, RecordingAcrossAReopeningDropsTheOldCircle)
+{
+    RECT rCircle = {};
+    Open([&](HWND hDlg) {
+        TimerStop(hDlg);
+        qwRandom = RANDOM_START; // the same figures every run
+        Command(hDlg, CM_META_RECORD);
+        ToolbarPress(hDlg, 0);
+        RECT r = ClientRect(hDlg);
+        rCircle = CircleBox(&r);
+        SteadyTicks(hDlg, 10);
+        Command(hDlg, CM_LAB4_END);
+    });
+    GdiWatch watch;
+    Open([&](HWND hDlg) {
+        TimerStop(hDlg);
+        std::vector<FIGURES> drawn;
+        SteadyTicks(hDlg, 15, &drawn);
+        // erased as when a window has passed over it: the played picture then stands alone
+        RedrawWindow(hDlg, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        Shot a = ShotTake(hDlg);
+        Command(hDlg, CM_META_PLAY);
+        Shot b = ShotTake(hDlg);
+        ASSERT_EQ(watch.pictures().size(), 1u);
+        HENHMETAFILE hPicture = watch.pictures()[0];
+        ASSERT_EQ(RoundRectsFilledOutsideTheirBox(hPicture), 0)
+            << "the picture cannot be compared: the platform fills a round rectangle of it differently each time";
+
+        // the second opening's figures as the platform draws them, on a colour none of them has
+        Shot blank = a;
+        const COLORREF crNone = RGB(1, 2, 3);
+        std::fill(blank.px.begin(), blank.px.end(), crNone);
+        Shot second = ShotRender(blank, [&](HDC hdc) {
+            for (const FIGURES &f : drawn)
+                FiguresDrawAs(hdc, f, -1, PS_SOLID);
+        });
+        // the points well inside one of them and well outside the old circle, where the played
+        // picture must show that figure's colour and the erased screen showed another
+        RECT r = ClientRect(hDlg), rPlay = PlaybackRect(&r), rWide = rCircle;
+        InflateRect(&rWide, 8, 8);
+        HRGN hWide = CreateEllipticRgn(rWide.left, rWide.top, rWide.right, rWide.bottom);
+        int nPoints = 0, nWrong = 0;
+        POINT pFirstWrong = {};
+        for (int y = nYTBar; y < r.bottom - nYSBar; y += 3)
+            for (int x = 0; x < r.right; x += 3) {
+                COLORREF cr = second.At(x, y);
+                if (cr == crNone || PtInRegion(hWide, x, y) || !Even(second, x, y, 4))
+                    continue;
+                POINT q = PlayedAt(hPicture, rPlay, x, y);
+                if (a.At(q.x, q.y) == cr)
+                    continue;
+                nPoints++;
+                if (b.At(q.x, q.y) != cr && !nWrong++)
+                    pFirstWrong = q;
+            }
+        DeleteObject(hWide);
+        ASSERT_GT(nPoints, 200) << "points where the played picture can be told from the screen";
+        EXPECT_EQ(nWrong, 0) << "of " << nPoints << " played points outside the old circle, first at " << pFirstWrong.x
+                             << "," << pFirstWrong.y;
+        if (nWrong) {
+            ShotSave(a, "lab4-reopened-before");
+            ShotSave(b, "lab4-reopened-played");
+        }
         Command(hDlg, CM_META_PLAY);
     });
 }

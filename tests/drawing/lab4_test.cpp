@@ -574,14 +574,7 @@ TEST_F(Lab4, ToolbarButtonsSendTheirCommands)
     GdiWatch watch;
     Open([&](HWND hDlg) {
         TimerStop(hDlg);
-        HWND hToolBar = GetDlgItem(hDlg, IDC_LAB4_TOOLBAR);
-        auto press = [&](int q) {
-            RECT r;
-            SendMessageA(hToolBar, TB_GETITEMRECT, q, (LPARAM)&r);
-            LPARAM lPos = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-            SendMessageA(hToolBar, WM_LBUTTONDOWN, MK_LBUTTON, lPos);
-            SendMessageA(hToolBar, WM_LBUTTONUP, 0, lPos);
-        };
+        auto press = [&](int q) { ToolbarPress(hDlg, q); };
         press(0);
         EXPECT_EQ(watch.Of(Made::REGION).size(), 1u) << "the disc makes the circle";
         press(1);

@@ -321,6 +321,11 @@ static void Lab4Close(HWND hDlg)
     KillTimer(hDlg, IDT_DRAW);
     ReleaseDC(hDlg, hDC);
     hDC = NULL;
+    /* the screen's clip went with its DC; a recording that goes on into the next opening must not
+       keep the circle (the only clip it is given), or it plays back figures the screen drew
+       everywhere cut to it */
+    if (Ring && hMeta)
+        SelectClipRgn(hMeta, NULL);
     if (hToolBar)
         DestroyWindow(hToolBar);
     hToolBar = NULL;
