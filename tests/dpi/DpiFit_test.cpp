@@ -1,10 +1,15 @@
 // Every window of the program as this prefix's DPI makes it: each text measured in its own
-// control's font must fit the room the control gives it, and every picture must be whole.
+// control's font must fit the room the control gives it, and every picture must be whole. The
+// walk also does what a user does: it opens every menu from the keyboard and reads each popup
+// off the screen, steps every field through its up-down to its ends and reads what the field
+// shows there, and restores, narrows, widens and maximises the drawing dialog.
 // DpiFit_test.sh runs this process once per DPI, each in a prefix of its own, and prints one
 // table of the windows by DPI from the "[fit]" lines it prints.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
@@ -13,6 +18,7 @@
 #include "Quorrel.h"
 #include "basket/BasketCalc.h"
 #include "drawing/DrawingCalc.h"
+#include "menus/MenuLab.h"
 #include "workbench/IconStrip.h"
 #include "workbench/AnimatePanel.h"
 
@@ -36,8 +42,8 @@ std::string SizeText(int cx, int cy)
     return std::to_string(cx) + "x" + std::to_string(cy);
 }
 
-// What one window showed cut: a line for each text or picture that is not whole; and what it
-// would show cut, told but not judged (a value a field holds only once the user steps to it).
+// What one window showed cut: a line for each text or picture that is not whole; and what is
+// told but not judged (a control's edge beyond its window that shows nothing cut).
 struct Findings {
     std::vector<std::string> cuts, notes;
     void Cut(const std::string &cWhat, int cxNeed, int cyNeed, int cxHave, int cyHave)
@@ -164,7 +170,8 @@ void StaticCheck(Findings &f, HWND h, LONG lStyle)
 }
 
 // A single-line edit shows its text in its formatting rectangle, within its client area. Of a
-// field stepped by an up-down, the widest value of the up-down's range is told too.
+// field stepped by an up-down, the widest value of the up-down's range must fit as well: the
+// user reaches every one of them.
 void EditCheck(Findings &f, HWND h)
 {
     RECT rFormat, rClient = ClientRect(h), r;
@@ -187,8 +194,7 @@ void EditCheck(Findings &f, HWND h)
             widest = s, cWidest = c;
     }
     if (widest.cx > r.right - r.left || widest.cy > r.bottom - r.top)
-        f.notes.push_back("field's widest value " + Quoted(cWidest) + " would need " + SizeText(widest.cx, widest.cy) +
-                          ", has " + SizeText(r.right - r.left, r.bottom - r.top));
+        f.Cut("field's widest value " + Quoted(cWidest), widest.cx, widest.cy, r.right - r.left, r.bottom - r.top);
 }
 
 // The room a button gives its text: a push button's face inside its 3-D edge; a check box's
@@ -446,6 +452,532 @@ void Keep(HWND hWnd, const char *cName)
     std::fclose(file);
 }
 
+// ---- What the screen shows ----
+
+DWORD Rgb(COLORREF cr)
+{
+    return (DWORD)GetRValue(cr) << 16 | (DWORD)GetGValue(cr) << 8 | GetBValue(cr);
+}
+
+// The colour most pixels of r have: the background there.
+DWORD Background(const Canvas &c, const RECT &r)
+{
+    std::map<DWORD, int> n;
+    DWORD dwBest = 0;
+    int nBest = 0;
+    for (int y = r.top; y < r.bottom; y++)
+        for (int x = r.left; x < r.right; x++)
+            if (++n[c.At(x, y)] > nBest)
+                nBest = n[c.At(x, y)], dwBest = c.At(x, y);
+    return dwBest;
+}
+
+// The pixels of r that are not its background, as a mask over their bounding box.
+struct Ink {
+    RECT box = {0, 0, 0, 0};
+    std::vector<bool> mask;
+    int cx() const { return box.right - box.left; }
+    int cy() const { return box.bottom - box.top; }
+    bool Same(const Ink &o) const { return cx() == o.cx() && cy() == o.cy() && mask == o.mask; }
+};
+
+Ink InkIn(const Canvas &c, const RECT &r, DWORD dwBack)
+{
+    Ink ink;
+    RECT b = {r.right, r.bottom, r.left, r.top};
+    for (int y = r.top; y < r.bottom; y++)
+        for (int x = r.left; x < r.right; x++)
+            if (c.At(x, y) != dwBack) {
+                b.left = std::min(b.left, (LONG)x), b.right = std::max(b.right, (LONG)x + 1);
+                b.top = std::min(b.top, (LONG)y), b.bottom = std::max(b.bottom, (LONG)y + 1);
+            }
+    if (b.left >= b.right)
+        return ink;
+    ink.box = b;
+    for (int y = b.top; y < b.bottom; y++)
+        for (int x = b.left; x < b.right; x++)
+            ink.mask.push_back(c.At(x, y) != dwBack);
+    return ink;
+}
+
+// r without the frames drawn along its edges: an outer ring of one colour all round. Wine's
+// edit draws its WS_BORDER inside its client area, and its format rectangle takes that in.
+RECT FramesOff(const Canvas &c, RECT r)
+{
+    while (r.right - r.left > 2 && r.bottom - r.top > 2) {
+        DWORD dw = c.At(r.left, r.top);
+        bool bRing = true;
+        for (int x = r.left; x < r.right && bRing; x++)
+            bRing = c.At(x, r.top) == dw && c.At(x, r.bottom - 1) == dw;
+        for (int y = r.top; y < r.bottom && bRing; y++)
+            bRing = c.At(r.left, y) == dw && c.At(r.right - 1, y) == dw;
+        if (!bRing)
+            break;
+        InflateRect(&r, -1, -1);
+    }
+    return r;
+}
+
+std::string InkSize(const Ink &ink)
+{
+    return SizeText(ink.cx(), ink.cy());
+}
+
+// What a control shows of cText on the screen, against cText drawn in the control's font on the
+// background the control shows: the same ink, or the text is not whole there. A field the user
+// stepped has the focus, whose caret and selection would cover the text: the user's next click
+// elsewhere takes them away, and so does this (a dialog given the focus hands it back to the
+// control that had it).
+void ShownWhole(Findings &f, HWND h, const std::string &cWhat, const std::string &cText)
+{
+    if (GetFocus() == h)
+        SetFocus(NULL);
+    UpdateWindow(h);
+    RECT rc = ClientRect(h);
+    Canvas shown(rc.right, rc.bottom);
+    FromClient(shown, h);
+    RECT rRoom = FramesOff(shown, rc);
+    if (Lower(ClassOf(h)) == "edit") {
+        RECT rFormat;
+        SendMessageA(h, EM_GETRECT, 0, (LPARAM)&rFormat);
+        IntersectRect(&rRoom, &rRoom, &rFormat);
+    }
+    DWORD dwBack = Background(shown, rRoom);
+    Ink seen = InkIn(shown, rRoom, dwBack);
+
+    HFONT hFont = FontOf(h);
+    SIZE need = TextNeed(h, hFont, cText, DT_SINGLELINE | DT_NOPREFIX, 0);
+    Canvas drawn(need.cx + 8, need.cy + 8);
+    RECT rAll = {0, 0, drawn.cx, drawn.cy};
+    HBRUSH hBrush = CreateSolidBrush(RGB(dwBack >> 16, (dwBack >> 8) & 0xFF, dwBack & 0xFF));
+    FillRect(drawn.hdc, &rAll, hBrush);
+    DeleteObject(hBrush);
+    HGDIOBJ hOld = SelectObject(drawn.hdc, hFont);
+    SetTextColor(drawn.hdc, GetSysColor(COLOR_WINDOWTEXT));
+    SetBkMode(drawn.hdc, TRANSPARENT);
+    TextOutA(drawn.hdc, 4, 4, cText.c_str(), (int)cText.size());
+    SelectObject(drawn.hdc, hOld);
+    GdiFlush();
+    Ink want = InkIn(drawn, rAll, dwBack);
+    if (!seen.Same(want))
+        f.cuts.push_back(cWhat + " " + Quoted(cText) + " shows " + InkSize(seen) + " of ink at " +
+                         std::to_string(seen.box.left) + "," + std::to_string(seen.box.top) + ", whole it is " +
+                         InkSize(want));
+}
+
+// ---- Fields stepped as the user steps them ----
+
+// A click on an up-down's arrow, as the mouse gives it: the upper half steps up.
+void SpinClick(HWND hSpin, bool bUp)
+{
+    RECT r = ClientRect(hSpin);
+    LPARAM lAt = MAKELPARAM(r.right / 2, bUp ? r.bottom / 4 : r.bottom * 3 / 4);
+    SendMessageA(hSpin, WM_LBUTTONDOWN, MK_LBUTTON, lAt);
+    SendMessageA(hSpin, WM_LBUTTONUP, 0, lAt);
+}
+
+int SpinPos(HWND hSpin)
+{
+    return (int)SendMessageA(hSpin, UDM_GETPOS32, 0, 0);
+}
+
+// Digits typed into a field over its whole text, as the keyboard gives them.
+void TypeInto(HWND hEdit, const std::string &cTyped)
+{
+    SetFocus(hEdit);
+    SendMessageA(hEdit, EM_SETSEL, 0, -1);
+    for (char c : cTyped)
+        SendMessageA(hEdit, WM_CHAR, (BYTE)c, 0);
+}
+
+// Clicks the up-down's arrow until its field stands at nEnd (a click more than the range has
+// steps, at most), then judges what the field shows there.
+void StepToEnd(Findings &f, HWND hSpin, bool bUp, int nEnd)
+{
+    HWND hEdit = (HWND)SendMessageA(hSpin, UDM_GETBUDDY, 0, 0);
+    int nLow = 0, nHigh = 0;
+    SendMessageA(hSpin, UDM_GETRANGE32, (WPARAM)&nLow, (LPARAM)&nHigh);
+    std::string cField = "the field of up-down " + std::to_string(GetDlgCtrlID(hSpin)), cEnd = std::to_string(nEnd);
+    for (int k = 0; k <= std::abs(nHigh - nLow) + 1 && SpinPos(hSpin) != nEnd; k++)
+        SpinClick(hSpin, bUp);
+    PumpFor(0);
+    if (SpinPos(hSpin) != nEnd || WindowText(hEdit) != cEnd) {
+        f.cuts.push_back(cField + " stepped " + (bUp ? "up" : "down") + " stands at " + std::to_string(SpinPos(hSpin)) +
+                         " reading " + Quoted(WindowText(hEdit)) + ", not at " + cEnd);
+        return;
+    }
+    RECT rFormat, rClient = ClientRect(hEdit), r;
+    SendMessageA(hEdit, EM_GETRECT, 0, (LPARAM)&rFormat);
+    IntersectRect(&r, &rFormat, &rClient);
+    TextIn(f, hEdit, cField, cEnd, DT_SINGLELINE | DT_NOPREFIX, r);
+    ShownWhole(f, hEdit, cField, cEnd);
+}
+
+// The trackbar moved with the arrow keys until it stands at nEnd; the label it writes is judged.
+void SlideToEnd(Findings &f, HWND hTrack, bool bUp, int nEnd, HWND hLabel)
+{
+    int nLow = (int)SendMessageA(hTrack, TBM_GETRANGEMIN, 0, 0),
+        nHigh = (int)SendMessageA(hTrack, TBM_GETRANGEMAX, 0, 0);
+    UINT vk = bUp ? VK_RIGHT : VK_LEFT;
+    for (int k = 0; k <= nHigh - nLow + 1 && SendMessageA(hTrack, TBM_GETPOS, 0, 0) != nEnd; k++) {
+        SendMessageA(hTrack, WM_KEYDOWN, vk, 1);
+        SendMessageA(hTrack, WM_KEYUP, vk, 0xC0000001);
+    }
+    PumpFor(0);
+    if (SendMessageA(hTrack, TBM_GETPOS, 0, 0) != nEnd) {
+        f.cuts.push_back("the trackbar stands at " + std::to_string(SendMessageA(hTrack, TBM_GETPOS, 0, 0)) +
+                         ", not at " + std::to_string(nEnd));
+        return;
+    }
+    StaticCheck(f, hLabel, GetWindowLongA(hLabel, GWL_STYLE));
+    ShownWhole(f, hLabel, "label", WindowText(hLabel));
+}
+
+// ---- Menus as the user opens them: from the keyboard, one key at a time ----
+
+struct Popup {
+    HWND hWnd;
+    HMENU hMenu;
+};
+
+std::vector<Popup> PopupsShown()
+{
+    std::vector<Popup> shown;
+    for (HWND h : ThreadWindows(GetCurrentThreadId()))
+        if (IsWindowVisible(h) && ClassOf(h) == "#32768")
+            shown.push_back({h, (HMENU)SendMessageA(h, MN_GETHMENU, 0, 0)});
+    return shown;
+}
+
+int Highlighted(HMENU hMenu)
+{
+    for (int k = 0; k < GetMenuItemCount(hMenu); k++)
+        if (GetMenuState(hMenu, k, MF_BYPOSITION) & MF_HILITE)
+            return k;
+    return -1;
+}
+
+// The menus open now, from hRoot (a menu bar; NULL: the popup shown that no other shown popup
+// opened) down, each the popup of the item highlighted in the one before, with their windows
+// (NULL for the bar).
+struct Chain {
+    std::vector<HMENU> menus;
+    std::vector<HWND> windows;
+};
+
+Chain ChainFrom(HMENU hRoot)
+{
+    std::vector<Popup> shown = PopupsShown();
+    Chain c;
+    if (hRoot) {
+        c.menus.push_back(hRoot);
+        c.windows.push_back(NULL);
+    } else {
+        for (const Popup &p : shown) {
+            bool bOpened = false;
+            for (const Popup &q : shown)
+                for (int k = 0; k < GetMenuItemCount(q.hMenu); k++)
+                    bOpened = bOpened || GetSubMenu(q.hMenu, k) == p.hMenu;
+            if (!bOpened) {
+                c.menus.push_back(p.hMenu);
+                c.windows.push_back(p.hWnd);
+                break;
+            }
+        }
+    }
+    while (!c.menus.empty()) {
+        int h = Highlighted(c.menus.back());
+        HMENU hSub = h >= 0 ? GetSubMenu(c.menus.back(), h) : NULL;
+        auto it = std::find_if(shown.begin(), shown.end(), [&](const Popup &p) { return hSub && p.hMenu == hSub; });
+        if (it == shown.end())
+            break;
+        c.menus.push_back(it->hMenu);
+        c.windows.push_back(it->hWnd);
+    }
+    return c;
+}
+
+void PostKey(HWND h, UINT vk)
+{
+    PostMessageA(h, WM_KEYDOWN, vk, 1);
+    PostMessageA(h, WM_KEYUP, vk, 0xC0000001);
+}
+
+// Enter as a menu takes it: it acts on the character, which translating the key would give
+// behind any key posted after it.
+void PostEnter(HWND h)
+{
+    PostMessageA(h, WM_KEYDOWN, VK_RETURN, 1);
+    PostMessageA(h, WM_CHAR, '\r', 1);
+    PostMessageA(h, WM_KEYUP, VK_RETURN, 0xC0000001);
+}
+
+std::string ItemText(HMENU hMenu, int k)
+{
+    char cText[256] = "";
+    GetMenuStringA(hMenu, k, cText, sizeof cText, MF_BYPOSITION);
+    return cText;
+}
+
+// A popup as the screen shows it: every item inside the popup's window; each text item's ink
+// inside its item with a clear row above and below it and a clear column at its right end (a
+// text cut by its item's edge runs into it); a picture item's picture whole and as high as
+// the menu bar; a check picture a solid square filling the check mark's place.
+void PopupCheck(Findings &f, HWND hPopup, HMENU hMenu, int cyBar)
+{
+    RECT rWindow = WindowRect(hPopup);
+    Canvas c(rWindow.right - rWindow.left, rWindow.bottom - rWindow.top);
+    FromWindow(c, hPopup);
+    RECT rClient = ClientRect(hPopup);
+    MapWindowPoints(hPopup, NULL, (POINT *)&rClient, 2);
+    OffsetRect(&rClient, -rWindow.left, -rWindow.top);
+    for (int k = 0; k < GetMenuItemCount(hMenu); k++) {
+        MENUITEMINFOA mii = {};
+        mii.cbSize = sizeof mii;
+        mii.fMask = MIIM_FTYPE | MIIM_BITMAP | MIIM_CHECKMARKS | MIIM_STATE;
+        GetMenuItemInfoA(hMenu, k, TRUE, &mii);
+        std::string cText = ItemText(hMenu, k);
+        RECT r, rIn;
+        if (!GetMenuItemRect(hPopup, hMenu, k, &r)) {
+            f.cuts.push_back("item " + std::to_string(k) + " has no place");
+            continue;
+        }
+        OffsetRect(&r, -rWindow.left, -rWindow.top);
+        bool bPicture = (mii.fType & MFT_BITMAP) && (UINT_PTR)mii.hbmpItem > (UINT_PTR)HBMMENU_POPUP_MINIMIZE;
+        std::string cItem = bPicture ? "picture item " + std::to_string(k) : "item " + Quoted(cText);
+        IntersectRect(&rIn, &r, &rClient);
+        if (!EqualRect(&rIn, &r)) {
+            f.cuts.push_back(cItem + " reaches out of its menu's window");
+            continue;
+        }
+        if (mii.fType & MFT_SEPARATOR)
+            continue;
+        if (bPicture) {
+            BITMAP bm = {};
+            GetObjectA(mii.hbmpItem, sizeof bm, &bm);
+            BITMAPINFO bi = DibInfo32(bm.bmWidth, bm.bmHeight);
+            std::vector<DWORD> bits((size_t)bm.bmWidth * bm.bmHeight);
+            HDC hdc = CreateCompatibleDC(NULL);
+            GetDIBits(hdc, mii.hbmpItem, 0, bm.bmHeight, bits.data(), &bi, DIB_RGB_COLORS);
+            DeleteDC(hdc);
+            bool bFound = false;
+            for (int y = r.top; y + bm.bmHeight <= r.bottom && !bFound; y++)
+                for (int x = r.left; x + bm.bmWidth <= r.right && !bFound; x++) {
+                    bool bSame = true;
+                    for (int v = 0; v < bm.bmHeight && bSame; v++)
+                        for (int u = 0; u < bm.bmWidth && bSame; u++)
+                            bSame = c.At(x + u, y + v) == (bits[(size_t)v * bm.bmWidth + u] & 0xFFFFFF);
+                    bFound = bSame;
+                }
+            if (!bFound)
+                f.Cut(cItem + "'s picture, not shown whole,", bm.bmWidth, bm.bmHeight, r.right - r.left,
+                      r.bottom - r.top);
+            if (bm.bmHeight != cyBar)
+                f.cuts.push_back(cItem + "'s picture is " + std::to_string(bm.bmHeight) +
+                                 " pixels high, the menu bar " + std::to_string(cyBar));
+        } else if (!cText.empty()) {
+            Ink ink = InkIn(c, r, Background(c, r));
+            if (!ink.cx())
+                f.cuts.push_back(cItem + " shows nothing");
+            else if (ink.box.top <= r.top || ink.box.bottom >= r.bottom || ink.box.right >= r.right)
+                f.cuts.push_back(cItem + "'s ink " + InkSize(ink) + " at " + std::to_string(ink.box.left - r.left) +
+                                 "," + std::to_string(ink.box.top - r.top) + " runs into its edge, in " +
+                                 SizeText(r.right - r.left, r.bottom - r.top));
+        }
+        HBITMAP hCheck = mii.fState & MFS_CHECKED ? mii.hbmpChecked : mii.hbmpUnchecked;
+        if (hCheck) {
+            // a solid picture: its colour, and where the item shows it
+            HDC hdc = CreateCompatibleDC(NULL);
+            HGDIOBJ hOld = SelectObject(hdc, hCheck);
+            DWORD dwColour = Rgb(GetPixel(hdc, 0, 0));
+            SelectObject(hdc, hOld);
+            DeleteDC(hdc);
+            RECT b = {r.right, r.bottom, r.left, r.top};
+            int nOf = 0;
+            for (int y = r.top; y < r.bottom; y++)
+                for (int x = r.left; x < r.right; x++)
+                    if (c.At(x, y) == dwColour) {
+                        nOf++;
+                        b.left = std::min(b.left, (LONG)x), b.right = std::max(b.right, (LONG)x + 1);
+                        b.top = std::min(b.top, (LONG)y), b.bottom = std::max(b.bottom, (LONG)y + 1);
+                    }
+            int cx = GetSystemMetrics(SM_CXMENUCHECK), cy = GetSystemMetrics(SM_CYMENUCHECK);
+            int cxShown = std::max(0L, b.right - b.left), cyShown = std::max(0L, b.bottom - b.top);
+            if (cxShown != cx || cyShown != cy || nOf != cx * cy)
+                f.cuts.push_back(cItem + "'s check picture shows " + std::to_string(nOf) +
+                                 " pixels of its colour over " + SizeText(cxShown, cyShown) +
+                                 ", the check mark's place is " + SizeText(cx, cy));
+        }
+    }
+}
+
+// What one walk through a menu does: reach the popup at path (the positions of the items
+// whose popups lead there), then read it into a row of the table, and keep its picture as
+// cKeep, or choose item nChoose of it.
+struct MenuStep {
+    std::vector<int> path;
+    std::string cRow, cKeep;
+    int nChoose = -1;
+};
+
+struct MenuWalk {
+    HWND hOwner = NULL;
+    HMENU hRoot = NULL;
+    int cyBar = 0;
+    std::vector<MenuStep> steps;
+    size_t nNext = 0;
+    DWORD dwStart = 0;
+    std::string cStuck;
+    std::vector<std::pair<std::string, Findings>> rows;
+};
+
+MenuWalk *pWalk;
+
+// One key a tick, from what is open now: a timer's message comes only once the keys posted
+// before it have been taken, so each tick sees what the last key did.
+void CALLBACK MenuWalkTick(HWND, UINT, UINT_PTR, DWORD)
+{
+    MenuWalk &w = *pWalk;
+    if (HIWORD(GetQueueStatus(QS_POSTMESSAGE)))
+        return;
+    Chain c = ChainFrom(w.hRoot);
+    HWND hKeys = c.windows.empty() || !c.windows.back() ? w.hOwner : c.windows.back();
+    if (GetTickCount() - w.dwStart > 15000) {
+        if (w.cStuck.empty())
+            w.cStuck = w.nNext < w.steps.size() ? "did not reach " + w.steps[w.nNext].cRow : "did not close";
+        EndMenu();
+        return;
+    }
+    if (w.nNext == w.steps.size()) {
+        PostKey(hKeys, VK_ESCAPE);
+        return;
+    }
+    if (c.menus.empty() || (w.hRoot && Highlighted(w.hRoot) < 0))
+        return;
+    const MenuStep &s = w.steps[w.nNext];
+    size_t d = c.menus.size() - 1, i = 0;
+    while (i < d && i < s.path.size() && Highlighted(c.menus[i]) == s.path[i])
+        i++;
+    // a popup off the way, or past its end, is open
+    if (i < d) {
+        PostKey(hKeys, VK_ESCAPE);
+        return;
+    }
+    bool bBar = !c.windows[d];
+    int h = Highlighted(c.menus[d]);
+    int nTarget = d < s.path.size() ? s.path[d] : s.nChoose;
+    if (d < s.path.size() || s.cRow.empty()) {
+        if (h != nTarget)
+            PostKey(hKeys, h < nTarget ? (bBar ? VK_RIGHT : VK_DOWN) : (bBar ? VK_LEFT : VK_UP));
+        else if (d < s.path.size())
+            PostKey(hKeys, bBar ? VK_DOWN : VK_RIGHT);
+        else {
+            PostEnter(hKeys);
+            w.nNext++;
+        }
+        return;
+    }
+    Findings f;
+    PopupCheck(f, c.windows[d], c.menus[d], w.cyBar);
+    w.rows.push_back({s.cRow, f});
+    Keep(c.windows[d], s.cKeep.c_str());
+    w.nNext++;
+}
+
+// Runs open() (a menu's modal loop: F10, Alt+Space, a right click), walking it through steps.
+MenuWalk WalkMenu(HWND hOwner, HMENU hRoot, std::vector<MenuStep> steps, const std::function<void()> &open)
+{
+    MenuWalk w;
+    w.hOwner = hOwner;
+    w.hRoot = hRoot;
+    MENUBARINFO mbi = {};
+    mbi.cbSize = sizeof mbi;
+    GetMenuBarInfo(hOwner, OBJID_MENU, 0, &mbi);
+    w.cyBar = mbi.rcBar.bottom - mbi.rcBar.top;
+    w.steps = std::move(steps);
+    w.dwStart = GetTickCount();
+    pWalk = &w;
+    UINT_PTR idTimer = SetTimer(NULL, 0, 20, MenuWalkTick);
+    open();
+    KillTimer(NULL, idTimer);
+    pWalk = nullptr;
+    // the command chosen, and any key posted after the menu had closed
+    PumpFor(0);
+    if (w.cStuck.empty() && w.nNext < w.steps.size())
+        w.cStuck = "closed before " + w.steps[w.nNext].cRow;
+    return w;
+}
+
+// ---- The drawing dialog as the user resizes it ----
+
+// Counts the drawing dialog's ticks as its modal loop takes them.
+int nTicks;
+HWND hTicking;
+LRESULT CALLBACK TickCount(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    const MSG *p = (const MSG *)lParam;
+    if (nCode == HC_ACTION && wParam == PM_REMOVE && p->hwnd == hTicking && p->message == WM_TIMER &&
+        p->wParam == IDT_DRAW)
+        nTicks++;
+    return CallNextHookEx(NULL, nCode, wParam, lParam);
+}
+
+// After a new size: the toolbar along the top and the status bar along the bottom, each as wide
+// as the client area (their borders just off its edges); then the band a tick paints: the bottom
+// rows white across the whole width but for the wheel, once they have been painted over in red,
+// so that only a tick after the new size can make them white again (a band painted where the
+// client area ended before leaves red at the new bottom or the new right end).
+void ResizedCheck(Findings &f, HWND hDlg)
+{
+    f = WindowCheck(hDlg);
+    RECT rc = ClientRect(hDlg);
+    int cxBorder = GetSystemMetrics(SM_CXBORDER), cyBorder = GetSystemMetrics(SM_CYBORDER);
+    struct {
+        int id;
+        const char *cName;
+        bool bBottom;
+    } bars[] = {{IDC_LAB4_TOOLBAR, "toolbar", false}, {IDC_LAB4_STATUS, "status bar", true}};
+    for (auto &b : bars) {
+        HWND h = GetDlgItem(hDlg, b.id);
+        RECT r = h ? RectInParent(h) : RECT{};
+        bool bAlong =
+            b.bBottom ? r.bottom >= rc.bottom && r.bottom <= rc.bottom + cyBorder : r.top <= 0 && r.top >= -cyBorder;
+        if (!h || !IsWindowVisible(h) || r.left > 0 || r.left < -cxBorder || r.right < rc.right ||
+            r.right > rc.right + cxBorder || !bAlong)
+            f.cuts.push_back(std::string(b.cName) + " at " + std::to_string(r.left) + "," + std::to_string(r.top) +
+                             " " + SizeText(r.right - r.left, r.bottom - r.top) + " in a client area of " +
+                             SizeText(rc.right, rc.bottom));
+    }
+    HDC hdc = GetDC(hDlg);
+    HBRUSH hRed = CreateSolidBrush(RGB(255, 0, 0));
+    RECT rBand = {0, rc.bottom - nYSBar, rc.right, rc.bottom};
+    FillRect(hdc, &rBand, hRed);
+    DeleteObject(hRed);
+    ReleaseDC(hDlg, hdc);
+    // a tick taken from now on has run whole when the pump has run dry
+    int nFrom = nTicks;
+    bool bTicked = PumpUntil([&] { return nTicks > nFrom; }, 5000);
+    Canvas shown(rc.right, rc.bottom);
+    FromClient(shown, hDlg);
+    // a rectangle drawn without a pen leaves its right and bottom edges out: the band's last row
+    // and column are the status bar's
+    int xLeft = rc.right, xRight = -1, nRed = 0, nOther = 0;
+    for (int y = rc.bottom - nYSBar; y < rc.bottom - 1; y++)
+        for (int x = 0; x < rc.right - 1; x++) {
+            DWORD dw = shown.At(x, y);
+            nRed += dw == 0xFF0000;
+            if (dw != 0xFFFFFF)
+                nOther++, xLeft = std::min(xLeft, x), xRight = std::max(xRight, x);
+        }
+    if (!bTicked)
+        f.cuts.push_back("no tick came");
+    else if (nRed || xRight - xLeft + 1 > WHEEL_WIDTH + 1)
+        f.cuts.push_back("the band over the bottom " + std::to_string(nYSBar) + " rows of " +
+                         SizeText(rc.right, rc.bottom) + " has " + std::to_string(nOther) + " pixels not white (" +
+                         std::to_string(nRed) + " of them the red painted over it) from x " + std::to_string(xLeft) +
+                         " to " + std::to_string(xRight));
+}
+
 class Fit : public MainWindowTest {};
 
 TEST(FitPrefix, RunsAtTheDpiItWasMadeFor)
@@ -512,6 +1044,77 @@ TEST_F(Fit, MainWindowBoxes)
     Report("boxes of " + WindowText(hWnd), f);
 }
 
+// The four rows' fields stepped through their up-downs to both ends, as the user reaches them:
+// down from 0 wraps to 100, up from there to 0.
+TEST_F(Fit, MainWindowFields)
+{
+    Findings f;
+    for (int q = 0; q < PARAM_ROW_COUNT; q++)
+        StepToEnd(f, GetDlgItem(hWnd, IDC_PARAM_SPIN0 + q), false, PARAM_MAX);
+    Keep(hWnd, "main-fields");
+    for (int q = 0; q < PARAM_ROW_COUNT; q++)
+        StepToEnd(f, GetDlgItem(hWnd, IDC_PARAM_SPIN0 + q), true, PARAM_MIN);
+    Report(WindowText(hWnd) + ", fields at their ends", f);
+}
+
+int PositionOf(HMENU hMenu, UINT id)
+{
+    for (int k = 0; k < GetMenuItemCount(hMenu); k++)
+        if (GetMenuItemID(hMenu, k) == id)
+            return k;
+    return -1;
+}
+
+// Every menu as a user opens it from the keyboard, each popup read off the screen: the bar's
+// popups and those of "Лаба 3" after F10, with "Добавить" and then "Выключить" chosen there and
+// the popups they change opened again; the system menu after Alt+Space; the context menu
+// after a right click.
+TEST_F(Fit, Menus)
+{
+    // the pointer away from every menu, so that no item is highlighted under it
+    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
+    HMENU hBar = GetMenu(hWnd), hLab3 = GetSubMenu(hBar, POS_LAB3);
+    HMENU hMaster = GetSubMenu(hLab3, POS_MASTER_MENU), hAdded = GetSubMenu(hLab3, POS_ADDED_MENU);
+    auto Row = [&](std::vector<int> path, const char *cKeep, const std::string &cState = "") {
+        std::string c = "menu";
+        HMENU h = hBar;
+        for (int k : path) {
+            c += (h == hBar ? " " : " > ") + ItemText(h, k);
+            h = GetSubMenu(h, k);
+        }
+        return MenuStep{path, c + cState, cKeep};
+    };
+    auto Choose = [](std::vector<int> path, int nItem) { return MenuStep{path, "", "", nItem}; };
+    auto F10 = [&] { SendMessageA(hWnd, WM_SYSCOMMAND, SC_KEYMENU, 0); };
+    const int POS_WORKS = 2; // "Работы" on the bar
+    std::vector<int> lab3 = {POS_LAB3}, master = {POS_LAB3, POS_MASTER_MENU}, added = {POS_LAB3, POS_ADDED_MENU};
+    std::vector<MenuWalk> walks;
+    walks.push_back(WalkMenu(hWnd, hBar,
+                             {Row({0}, "menu-file"), Row(lab3, "menu-lab3"),
+                              Row({POS_LAB3, POS_SLAVE_MENU}, "menu-lab3-slave"), Row(master, "menu-lab3-master"),
+                              Row(added, "menu-lab3-added"), Choose(added, PositionOf(hAdded, CM_ADDED_ADD))},
+                             F10));
+    walks.push_back(WalkMenu(hWnd, hBar, {Choose(master, POS_SLAVE_DISABLE)}, F10));
+    EXPECT_EQ(GetMenuItemCount(hAdded), POS_ADDED_FIRST + 1) << "\"Добавить\" chosen added no item";
+    EXPECT_TRUE(GetMenuState(hMaster, POS_SLAVE_DISABLE, MF_BYPOSITION) & MF_CHECKED)
+        << "\"Выключить\" chosen is not checked";
+    walks.push_back(WalkMenu(hWnd, hBar,
+                             {Row(master, "menu-lab3-master-checked", ", \"Выключить\" checked"),
+                              Row(added, "menu-lab3-added-one", ", an item added"), Row({POS_WORKS}, "menu-works")},
+                             F10));
+    walks.push_back(WalkMenu(hWnd, NULL, {{{}, "system menu, an item added", "menu-system"}},
+                             [&] { SendMessageA(hWnd, WM_SYSCOMMAND, SC_KEYMENU, ' '); }));
+    RECT r = WindowRect(hWnd);
+    walks.push_back(WalkMenu(hWnd, NULL, {{{}, "context menu", "menu-context"}}, [&] {
+        SendMessageA(hWnd, WM_CONTEXTMENU, (WPARAM)hWnd, MAKELPARAM(r.left + 60, r.top + 120));
+    }));
+    for (const MenuWalk &w : walks) {
+        for (const auto &row : w.rows)
+            Report(row.first, row.second);
+        EXPECT_EQ(w.cStuck, "") << "a walk through the menus";
+    }
+}
+
 TEST_F(Fit, About)
 {
     Findings f;
@@ -526,11 +1129,13 @@ TEST_F(Fit, About)
     Report(cName, f);
 }
 
-// The sheet with its current page, the page's boxes, then the next page; the last one's
-// Finish, and Cancel in a second opening, show the sheet's own boxes.
+// The sheet with its current page, the page's boxes, its fields stepped to their ends, then
+// the next page; the last one's Finish, and Cancel in a second opening, show the sheet's own
+// boxes. The interval's largest value is typed less one and stepped to, its smallest typed
+// more one and stepped to; the trackbar goes with the arrow keys.
 TEST_F(Fit, Wizard)
 {
-    Findings fBoxes;
+    Findings fBoxes, fInterval, fTrack;
     std::vector<std::string> cPages;
     std::vector<Findings> fPages;
     EXPECT_TRUE(RunModal(
@@ -550,6 +1155,22 @@ TEST_F(Fit, Wizard)
                         SendDlgItemMessageA(hPage, IDC_SAVER_PASSWORD, BM_SETCHECK, BST_CHECKED, 0);
                     BoxCheck(fBoxes, "control " + std::to_string(b.first), [&] { Command(hPage, b.first, b.second); });
                 }
+                if (nPage == 1) {
+                    HWND hSpin = GetDlgItem(hPage, IDC_SAVER_SPIN), hEdit = GetDlgItem(hPage, IDC_SAVER_INTERVAL);
+                    int nLow = 0, nHigh = 0;
+                    SendMessageA(hSpin, UDM_GETRANGE32, (WPARAM)&nLow, (LPARAM)&nHigh);
+                    TypeInto(hEdit, std::to_string(nHigh - 1));
+                    StepToEnd(fInterval, hSpin, true, nHigh);
+                    Keep(hSheet, "wizard-interval");
+                    TypeInto(hEdit, std::to_string(nLow + 1));
+                    StepToEnd(fInterval, hSpin, false, nLow);
+                }
+                if (nPage == 2) {
+                    HWND hTrack = GetDlgItem(hPage, IDC_SET_TRACK), hLabel = GetDlgItem(hPage, IDC_SET_RESLABEL);
+                    SlideToEnd(fTrack, hTrack, true, (int)SendMessageA(hTrack, TBM_GETRANGEMAX, 0, 0), hLabel);
+                    Keep(hSheet, "wizard-track");
+                    SlideToEnd(fTrack, hTrack, false, (int)SendMessageA(hTrack, TBM_GETRANGEMIN, 0, 0), hLabel);
+                }
             }
             BoxCheck(fBoxes, "Finish", [&] { SendMessageA(hSheet, PSM_PRESSBUTTON, PSBTN_FINISH, 0); });
         }));
@@ -560,12 +1181,51 @@ TEST_F(Fit, Wizard)
                          }));
     for (size_t k = 0; k < cPages.size(); k++)
         Report(cPages[k], fPages[k]);
+    Report(cPages.size() > 1 ? cPages[1] + ", fields at their ends" : "the wizard's second page", fInterval);
+    Report(cPages.size() > 2 ? cPages[2] + ", fields at their ends" : "the wizard's third page", fTrack);
     Report("boxes of the wizard", fBoxes);
+}
+
+// The drawing dialog restored with the system command the caption button and the system menu
+// give, made narrower and lower, then wider and higher (a drag of its frame ends in such a
+// new size), and maximised again by the system command.
+void Resize(HWND hDlg, std::vector<std::pair<std::string, Findings>> &fSizes)
+{
+    // it opens maximised
+    if (!IsZoomed(hDlg)) {
+        fSizes.push_back({"opened", Findings{{"not maximised"}, {}}});
+        return;
+    }
+    hTicking = hDlg;
+    HHOOK hHook = SetWindowsHookExA(WH_GETMESSAGE, TickCount, NULL, GetCurrentThreadId());
+    RECT rScreen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    auto Check = [&](const char *cName, const char *cKeep, bool bZoomed) {
+        Findings f;
+        ResizedCheck(f, hDlg);
+        if ((IsZoomed(hDlg) != 0) != bZoomed)
+            f.cuts.push_back(bZoomed ? "not maximised" : "still maximised");
+        Keep(hDlg, cKeep);
+        fSizes.push_back({cName, f});
+    };
+    SendMessageA(hDlg, WM_SYSCOMMAND, SC_RESTORE, 0);
+    Check("restored", "drawing-restored", false);
+    RECT r = WindowRect(hDlg);
+    int cx = r.right - r.left, cy = r.bottom - r.top;
+    SetWindowPos(hDlg, NULL, 0, 0, cx * 2 / 3, cy * 3 / 4, SWP_NOMOVE | SWP_NOZORDER);
+    Check("narrowed", "drawing-narrowed", false);
+    SetWindowPos(hDlg, NULL, 0, 0, std::min(cx + 250, (int)(rScreen.right - r.left)),
+                 std::min(cy + 100, (int)(rScreen.bottom - r.top)), SWP_NOMOVE | SWP_NOZORDER);
+    Check("widened", "drawing-widened", false);
+    SendMessageA(hDlg, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    Check("maximised again", "drawing-maximised", true);
+    UnhookWindowsHookEx(hHook);
+    hTicking = NULL;
 }
 
 TEST_F(Fit, Drawing)
 {
     Findings f, fBoxes;
+    std::vector<std::pair<std::string, Findings>> fSizes;
     std::string cName;
     EXPECT_TRUE(RunModal([&] { SendMessageA(hWnd, WM_COMMAND, CM_LAB4, 0); },
                          [&](HWND hDlg) {
@@ -583,21 +1243,29 @@ TEST_F(Fit, Drawing)
                                      SendMessageA(hDlg, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50 + k % 100, 60));
                              });
                              SendMessageA(hDlg, WM_RBUTTONDOWN, 0, MAKELPARAM(50, 50));
+                             Resize(hDlg, fSizes);
                              PostMessageA(hDlg, WM_CLOSE, 0, 0);
                          }));
     Report(cName, f);
     Report("boxes of " + cName, fBoxes);
+    for (const auto &s : fSizes)
+        Report(cName + ", " + s.first, s.second);
 }
 
 // The library's box for a full basket, shown by its own PUSHBALL with the dialog as owner.
 TEST_F(Fit, Basket)
 {
-    Findings f, fBox;
+    Findings f, fBox, fFields;
     std::string cName;
     EXPECT_TRUE(RunModal([&] { SendMessageA(hWnd, WM_COMMAND, CM_LAB5, 0); },
                          [&](HWND hDlg) {
                              cName = WindowText(hDlg);
                              f = WindowCheck(hDlg);
+                             for (int q = 0; q < BASKET_THREADS; q++)
+                                 StepToEnd(fFields, GetDlgItem(hDlg, IDC_BASKET_SPIN0 + q), true, PERIOD_MAX);
+                             Keep(hDlg, "basket-fields");
+                             for (int q = 0; q < BASKET_THREADS; q++)
+                                 StepToEnd(fFields, GetDlgItem(hDlg, IDC_BASKET_SPIN0 + q), false, PERIOD_MIN);
                              auto pPush = (PUSHBALLPROC)GetProcAddress(GetModuleHandleA(BASKET_LIBRARY), "PUSHBALL");
                              if (pPush) {
                                  static int nFull[BASKET_SLOTS];
@@ -610,6 +1278,7 @@ TEST_F(Fit, Basket)
                              PostMessageA(hDlg, WM_CLOSE, 0, 0);
                          }));
     Report(cName, f);
+    Report(cName + ", fields at their ends", fFields);
     Report("box of the library", fBox);
 }
 

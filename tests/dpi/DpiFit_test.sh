@@ -54,6 +54,8 @@ at() {
   VANTOREL_DPI=$dpi bash "$HERE/../../scripts/gtest-verdict" "$EXE"
 }
 
+# only this run's pictures
+rm -rf ../artifacts/dpi
 declare -A PID RC
 for dpi in "${DPIS[@]}"; do
   at "$dpi" >"$WORK/out-$dpi.log" 2>&1 &
