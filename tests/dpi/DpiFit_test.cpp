@@ -884,9 +884,25 @@ void CALLBACK MenuWalkTick(HWND, UINT, UINT_PTR, DWORD)
     w.nNext++;
 }
 
+// A step that reads the popup at path of the menu bar hBar into the row named after the items
+// on the way.
+MenuStep ReadStep(HMENU hBar, const std::vector<int> &path, const std::string &cOf, const char *cKeep,
+                  const std::string &cState = "")
+{
+    std::string c = cOf.empty() ? "menu" : "menu of " + cOf;
+    HMENU h = hBar;
+    for (int k : path) {
+        c += (h == hBar ? " " : " > ") + ItemText(h, k);
+        h = GetSubMenu(h, k);
+    }
+    return MenuStep{path, c + cState, cKeep};
+}
+
 // Runs open() (a menu's modal loop: F10, Alt+Space, a right click), walking it through steps.
 MenuWalk WalkMenu(HWND hOwner, HMENU hRoot, std::vector<MenuStep> steps, const std::function<void()> &open)
 {
+    // the pointer away from every menu, so that no item is highlighted under it
+    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
     MenuWalk w;
     w.hOwner = hOwner;
     w.hRoot = hRoot;
@@ -1071,18 +1087,10 @@ int PositionOf(HMENU hMenu, UINT id)
 // after a right click.
 TEST_F(Fit, Menus)
 {
-    // the pointer away from every menu, so that no item is highlighted under it
-    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
     HMENU hBar = GetMenu(hWnd), hLab3 = GetSubMenu(hBar, POS_LAB3);
     HMENU hMaster = GetSubMenu(hLab3, POS_MASTER_MENU), hAdded = GetSubMenu(hLab3, POS_ADDED_MENU);
     auto Row = [&](std::vector<int> path, const char *cKeep, const std::string &cState = "") {
-        std::string c = "menu";
-        HMENU h = hBar;
-        for (int k : path) {
-            c += (h == hBar ? " " : " > ") + ItemText(h, k);
-            h = GetSubMenu(h, k);
-        }
-        return MenuStep{path, c + cState, cKeep};
+        return ReadStep(hBar, path, "", cKeep, cState);
     };
     auto Choose = [](std::vector<int> path, int nItem) { return MenuStep{path, "", "", nItem}; };
     auto F10 = [&] { SendMessageA(hWnd, WM_SYSCOMMAND, SC_KEYMENU, 0); };
@@ -1222,32 +1230,44 @@ void Resize(HWND hDlg, std::vector<std::pair<std::string, Findings>> &fSizes)
     hTicking = NULL;
 }
 
+// The drawing dialog as it opens, its boxes, the popups of its menu bar from the keyboard, then
+// the dialog resized.
 TEST_F(Fit, Drawing)
 {
     Findings f, fBoxes;
+    MenuWalk menus;
     std::vector<std::pair<std::string, Findings>> fSizes;
     std::string cName;
-    EXPECT_TRUE(RunModal([&] { SendMessageA(hWnd, WM_COMMAND, CM_LAB4, 0); },
-                         [&](HWND hDlg) {
-                             PumpFor(100);
-                             cName = WindowText(hDlg);
-                             f = WindowCheck(hDlg);
-                             BoxCheck(fBoxes, "no region", [&] { Command(hDlg, CM_CLIP_NONE); });
-                             Command(hDlg, CM_CLIP_POLYGON);
-                             BoxCheck(fBoxes, "a polygon of no points",
-                                      [&] { SendMessageA(hDlg, WM_RBUTTONDOWN, 0, MAKELPARAM(50, 50)); });
-                             Command(hDlg, CM_CLIP_POLYGON);
-                             BoxCheck(fBoxes, "a polygon of too many points", [&] {
-                                 // the point after the last one a polygon takes
-                                 for (int k = 0; k <= POLY_MAX_POINTS; k++)
-                                     SendMessageA(hDlg, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50 + k % 100, 60));
-                             });
-                             SendMessageA(hDlg, WM_RBUTTONDOWN, 0, MAKELPARAM(50, 50));
-                             Resize(hDlg, fSizes);
-                             PostMessageA(hDlg, WM_CLOSE, 0, 0);
-                         }));
+    EXPECT_TRUE(
+        RunModal([&] { SendMessageA(hWnd, WM_COMMAND, CM_LAB4, 0); },
+                 [&](HWND hDlg) {
+                     PumpFor(100);
+                     cName = WindowText(hDlg);
+                     f = WindowCheck(hDlg);
+                     BoxCheck(fBoxes, "no region", [&] { Command(hDlg, CM_CLIP_NONE); });
+                     Command(hDlg, CM_CLIP_POLYGON);
+                     BoxCheck(fBoxes, "a polygon of no points",
+                              [&] { SendMessageA(hDlg, WM_RBUTTONDOWN, 0, MAKELPARAM(50, 50)); });
+                     Command(hDlg, CM_CLIP_POLYGON);
+                     BoxCheck(fBoxes, "a polygon of too many points", [&] {
+                         // the point after the last one a polygon takes
+                         for (int k = 0; k <= POLY_MAX_POINTS; k++)
+                             SendMessageA(hDlg, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50 + k % 100, 60));
+                     });
+                     SendMessageA(hDlg, WM_RBUTTONDOWN, 0, MAKELPARAM(50, 50));
+                     HMENU hBar = GetMenu(hDlg);
+                     std::vector<MenuStep> steps;
+                     for (int k = 0; k < GetMenuItemCount(hBar); k++)
+                         steps.push_back(ReadStep(hBar, {k}, cName, ("drawing-menu-" + std::to_string(k)).c_str()));
+                     menus = WalkMenu(hDlg, hBar, steps, [&] { SendMessageA(hDlg, WM_SYSCOMMAND, SC_KEYMENU, 0); });
+                     Resize(hDlg, fSizes);
+                     PostMessageA(hDlg, WM_CLOSE, 0, 0);
+                 }));
     Report(cName, f);
     Report("boxes of " + cName, fBoxes);
+    for (const auto &row : menus.rows)
+        Report(row.first, row.second);
+    EXPECT_EQ(menus.cStuck, "") << "the walk through the dialog's menus";
     for (const auto &s : fSizes)
         Report(cName + ", " + s.first, s.second);
 }
