@@ -61,7 +61,7 @@ inline int ThreadsRunning(const std::set<DWORD> &ids)
 }
 
 // Pumps, since the threads may be waiting for this thread to carry out their display messages.
-inline bool PumpUntilEnded(const std::set<DWORD> &ids, DWORD timeoutMs = 5000)
+inline bool PumpUntilEnded(const std::set<DWORD> &ids, DWORD timeoutMs = 20000)
 {
     return PumpUntil([&] { return ThreadsRunning(ids) == 0; }, timeoutMs);
 }
@@ -419,23 +419,6 @@ private:
         return Note('C', [&] { return pCount(pBalls); });
     }
 };
-
-// Gaps between consecutive ticks.
-inline std::vector<DWORD> Gaps(const std::vector<DWORD> &ticks)
-{
-    std::vector<DWORD> gaps;
-    for (size_t k = 1; k < ticks.size(); k++)
-        gaps.push_back(ticks[k] - ticks[k - 1]);
-    return gaps;
-}
-
-inline DWORD Median(std::vector<DWORD> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // The basket dialog, opened by the main window's command 402 as the program opens it.
 class BasketDialog : public MainWindowTest {

@@ -2,7 +2,7 @@
 // orders their passes, their schedule, and how they end.
 #include <cstdio>
 #include <numeric>
-#include "BasketTesting.h"
+#include "KernelCalls.h"
 
 namespace {
 
@@ -103,74 +103,46 @@ void ExpectSent(const WriteLog &log, const std::map<int, std::vector<int>> &expe
     }
 }
 
-// Makes CreateThread fail in this program the way it fails when the process runs out of
-// room for another thread: the program's import of it is pointed here while this lives.
-class CreateThreadFailure {
-public:
-    CreateThreadFailure()
-    {
-        pReal = (CreateThreadProc)GetProcAddress(GetModuleHandleA("kernel32.dll"), "CreateThread");
-        pSlot = ImportSlot("CreateThread");
-        if (pSlot)
-            Patch((void *)Hook);
+// What a thread asked the platform to wait, in milliseconds, before each of these passes of it
+// (element 0: before the first): the sum of its timed waits and sleeps that began after the pass
+// before. Its waits for the semaphore have no limit and are not part of its period.
+std::vector<DWORD> AskedToWait(const std::vector<LibraryCall> &counts, const std::vector<KernelCalls::Wait> &waits)
+{
+    std::vector<DWORD> asked(counts.size(), 0);
+    for (const KernelCalls::Wait &w : waits) {
+        if (counts.empty() || w.dwThread != counts[0].dwThread || w.dwTimeout == INFINITE)
+            continue;
+        size_t k = 0;
+        while (k < counts.size() && counts[k].nSeq < w.nSeq)
+            k++;
+        if (k < counts.size())
+            asked[k] += w.dwTimeout;
     }
-    ~CreateThreadFailure()
-    {
-        if (pSlot)
-            Patch((void *)pReal);
-    }
-    bool Hooked() const { return pSlot != nullptr; }
-    // the next nSucceed calls work, every later one fails
-    void FailAfter(int nSucceed)
-    {
-        nLeft = nSucceed;
-        bArmed = true;
-    }
-    void Disarm() { bArmed = false; }
-    // the entry of a function of kernel32 in this program's import table, by name
-    static void **ImportSlot(const char *cName)
-    {
-        BYTE *pBase = (BYTE *)GetModuleHandleA(NULL);
-        IMAGE_NT_HEADERS *pNt = (IMAGE_NT_HEADERS *)(pBase + ((IMAGE_DOS_HEADER *)pBase)->e_lfanew);
-        IMAGE_DATA_DIRECTORY dir = pNt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-        for (IMAGE_IMPORT_DESCRIPTOR *d = (IMAGE_IMPORT_DESCRIPTOR *)(pBase + dir.VirtualAddress); d->Name; d++) {
-            if (_stricmp((char *)(pBase + d->Name), "kernel32.dll") || !d->OriginalFirstThunk)
-                continue;
-            IMAGE_THUNK_DATA *pNames = (IMAGE_THUNK_DATA *)(pBase + d->OriginalFirstThunk);
-            void **pSlots = (void **)(pBase + d->FirstThunk);
-            for (int k = 0; pNames[k].u1.AddressOfData; k++)
-                if (!IMAGE_SNAP_BY_ORDINAL(pNames[k].u1.Ordinal) &&
-                    !strcmp((char *)((IMAGE_IMPORT_BY_NAME *)(pBase + pNames[k].u1.AddressOfData))->Name, cName))
-                    return &pSlots[k];
-        }
-        return nullptr;
-    }
+    return asked;
+}
 
-private:
-    typedef HANDLE(WINAPI *CreateThreadProc)(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LPVOID, DWORD,
-                                             LPDWORD);
-    static inline CreateThreadProc pReal;
-    static inline volatile bool bArmed;
-    static inline volatile LONG nLeft;
-    void **pSlot = nullptr;
+// A tick may turn between the thread's look at the clock and its wait, and a wait may end a
+// tick before the clock shows its time is up, which takes one more wait of a tick.
+const DWORD kAskedOverPeriodMs = 5;
 
-    static HANDLE WINAPI Hook(LPSECURITY_ATTRIBUTES sa, SIZE_T cb, LPTHREAD_START_ROUTINE pStart, LPVOID pParam,
-                              DWORD dwFlags, LPDWORD pId)
-    {
-        if (bArmed && InterlockedDecrement(&nLeft) < 0) {
-            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-            return NULL;
-        }
-        return pReal(sa, cb, pStart, pParam, dwFlags, pId);
+// Passes of one thread at its period: each begins more than a period after the one before
+// (the period runs from the end of a pass), and in between the thread asked to wait no more
+// than the period.
+void ExpectPeriodKept(const std::vector<LibraryCall> &counts, const std::vector<DWORD> &asked, DWORD dwPeriodMs)
+{
+    DWORD dwAskedMax = 0, dwGapMin = MAXDWORD, dwGapMax = 0;
+    for (size_t k = 1; k < counts.size(); k++) {
+        DWORD dwGap = counts[k].dwTick - counts[k - 1].dwTick;
+        EXPECT_GT(dwGap, dwPeriodMs) << "pass " << k << " came before the period was over";
+        EXPECT_LE(asked[k], dwPeriodMs + kAskedOverPeriodMs)
+            << "before pass " << k << " the thread asked to wait " << asked[k] << " ms, its period is " << dwPeriodMs;
+        dwAskedMax = std::max(dwAskedMax, asked[k]);
+        dwGapMin = std::min(dwGapMin, dwGap);
+        dwGapMax = std::max(dwGapMax, dwGap);
     }
-    void Patch(void *pTo)
-    {
-        DWORD dwOld;
-        VirtualProtect(pSlot, sizeof *pSlot, PAGE_READWRITE, &dwOld);
-        *pSlot = pTo;
-        VirtualProtect(pSlot, sizeof *pSlot, dwOld, &dwOld);
-    }
-};
+    std::printf("period %lu ms: at most %lu ms asked, passes %lu to %lu ms apart\n", (unsigned long)dwPeriodMs,
+                (unsigned long)dwAskedMax, (unsigned long)dwGapMin, (unsigned long)dwGapMax);
+}
 
 class Threads : public BasketDialog {
 protected:
@@ -242,21 +214,39 @@ TEST_F(Threads, SynchronisedPassesShowOneRealBasketState)
 
 // The dialog's thread stalls while all five threads begin their first pass: free passes
 // then wait together for it to carry out their writes and so interleave; synchronised
-// passes wait for the semaphore instead, and only one is in its pass at a time.
+// passes wait for the semaphore instead, and only one is in its pass at a time. The stall
+// lasts until that has happened, however late the threads come to it.
 TEST_F(Threads, FreePassesOverlapSynchronisedOnesDoNot)
 {
     for (bool bSynch : {false, true}) {
         SCOPED_TRACE(bSynch ? "synchronised" : "free");
+        KernelCalls kernel;
+        ASSERT_TRUE(kernel.Hooked());
         EXPECT_TRUE(Open([&](HWND hDlg) {
             SetSynch(hDlg, bSynch);
+            // one pass each: the next would come ten seconds later
+            SetPeriods(hDlg, PERIOD_MAX);
             WriteLog log;
             log.Attach(hDlg);
             CallLog calls;
             calls.Attach();
             std::set<DWORD> threads = Start(hDlg);
-            Sleep(300);
-            // the period is 10: nothing but the first passes within a second
-            PumpFor(400);
+            ASSERT_EQ(threads.size(), 5u);
+            auto Counted = [&] {
+                int n = 0;
+                for (int k = 0; k < BASKET_THREADS; k++)
+                    n += !calls.Counts(k).empty();
+                return n;
+            };
+            // no message is taken meanwhile, so no write is carried out
+            EXPECT_TRUE(WaitUntil(
+                [&] {
+                    int n = Counted();
+                    return n == BASKET_THREADS || (n == 1 && kernel.InSemaphoreWait(threads) == BASKET_THREADS - 1);
+                },
+                20000))
+                << Counted() << " threads counted, " << kernel.InSemaphoreWait(threads) << " wait for the semaphore";
+            EXPECT_TRUE(PumpUntil([&] { return Counted() == BASKET_THREADS; }, 20000)) << "not every thread passed";
             StopAndWait(hDlg, threads);
             for (int k = 0; k < BASKET_THREADS; k++)
                 EXPECT_EQ(calls.Counts(k).size(), 1u) << "passes of thread " << k;
@@ -276,63 +266,113 @@ TEST_F(Threads, FreePassesOverlapSynchronisedOnesDoNot)
     trysynch = 0;
 }
 
+// The pushing thread takes the semaphore into the full-basket box: until the box is dismissed no
+// other thread makes a pass, each of them comes to its wait for the semaphore and stays in it;
+// then the pushing thread shows the empty basket and every thread passes again. Which thread's
+// pass comes first is the platform's choice; each order is made here by holding threads back
+// before their wait for the semaphore, so that neither goes untested.
 TEST_F(Threads, FullBasketWarningHoldsEverySynchronisedThread)
 {
-    EXPECT_TRUE(Open([&](HWND hDlg) {
-        SetSynch(hDlg, true);
-        SetPeriods(hDlg, 1);
-        FillBasket(BASKET_SLOTS);
-        CallLog calls;
-        calls.Attach();
-        int nLast = -1;
-        bool bEmptied = false;
-        // the pass after the push that emptied the basket sees its empty display
-        calls.OnPassStart([&](const LibraryCall &c) {
-            std::vector<LibraryCall> all = calls.Calls();
-            if (nLast == WORKER_PUSH && !bEmptied) {
-                auto it = std::find_if(all.rbegin(), all.rend(), [](const LibraryCall &p) { return p.cOp == 'P'; });
-                if (it != all.rend() && it->nResult == 0) {
-                    bEmptied = true;
-                    EXPECT_EQ(Occupied(), 0);
-                    for (int q = 0; q < BASKET_VALUES; q++) {
-                        EXPECT_EQ(ItemText(hDlg, IDC_BASKET_NUM0 + q), "0") << q;
-                        EXPECT_EQ(SendMessageA(hProgress[q], PBM_GETPOS, 0, 0), 0) << q;
+    const std::set<int> kOthers = {WORKER_COLOR, WORKER_COUNT1, WORKER_COUNT2, WORKER_COUNT3};
+    for (bool bPushFirst : {true, false}) {
+        SCOPED_TRACE(bPushFirst ? "the pushing thread's pass first" : "the other threads' passes first");
+        KernelCalls kernel;
+        ASSERT_TRUE(kernel.Hooked());
+        EXPECT_TRUE(Open([&](HWND hDlg) {
+            SetSynch(hDlg, true);
+            SetPeriods(hDlg, 1);
+            FillBasket(BASKET_SLOTS);
+            CallLog calls;
+            calls.Attach();
+            int nLast = -1;
+            bool bEmptied = false;
+            volatile LONG nOtherPasses = 0;
+            // the pass after the push that emptied the basket sees its empty display
+            calls.OnPassStart([&](const LibraryCall &c) {
+                if (c.nWorker != WORKER_PUSH)
+                    InterlockedIncrement(&nOtherPasses);
+                std::vector<LibraryCall> all = calls.Calls();
+                if (nLast == WORKER_PUSH && !bEmptied) {
+                    auto it = std::find_if(all.rbegin(), all.rend(), [](const LibraryCall &p) { return p.cOp == 'P'; });
+                    if (it != all.rend() && it->nResult == 0) {
+                        bEmptied = true;
+                        EXPECT_EQ(Occupied(), 0);
+                        for (int q = 0; q < BASKET_VALUES; q++) {
+                            EXPECT_EQ(ItemText(hDlg, IDC_BASKET_NUM0 + q), "0") << q;
+                            EXPECT_EQ(SendMessageA(hProgress[q], PBM_GETPOS, 0, 0), 0) << q;
+                        }
                     }
                 }
+                nLast = c.nWorker;
+            });
+            kernel.HoldBeforeSemaphore(bPushFirst ? kOthers : std::set<int>{WORKER_PUSH});
+            std::set<DWORD> threads = Start(hDlg);
+            ASSERT_EQ(threads.size(), 5u);
+            if (!bPushFirst) {
+                ASSERT_TRUE(PumpUntil(
+                    [&] {
+                        for (int k : kOthers)
+                            if (calls.Counts(k).empty())
+                                return false;
+                        return true;
+                    },
+                    20000))
+                    << "the other threads made no pass";
+                kernel.ReleaseSemaphoreHold();
             }
-            nLast = c.nWorker;
-        });
-        std::set<DWORD> threads = Start(hDlg);
-        ASSERT_TRUE(PumpUntil([] { return WarningBox() != NULL; }, 10000)) << "no warning box";
-        HWND hBox = WarningBox();
-        MessageBoxSeen box = ReadMessageBox(hBox);
-        EXPECT_EQ(box.text, kWarningText);
-        EXPECT_EQ(box.hOwner, hDlg);
-        EXPECT_EQ(box.buttons.size(), 1u);
+            ASSERT_TRUE(PumpUntil([] { return WarningBox() != NULL; }, 20000)) << "no warning box";
+            HWND hBox = WarningBox();
+            LONG nOthersAtBox = nOtherPasses;
+            if (bPushFirst) {
+                EXPECT_TRUE(calls.Calls().empty()) << "a pass came before the pushing thread's";
+                kernel.ReleaseSemaphoreHold();
+            }
+            MessageBoxSeen box = ReadMessageBox(hBox);
+            EXPECT_EQ(box.text, kWarningText);
+            EXPECT_EQ(box.hOwner, hDlg);
+            EXPECT_EQ(box.buttons.size(), 1u);
 
-        size_t nCalls = calls.Calls().size();
-        PumpFor(1000);
-        EXPECT_EQ(calls.Calls().size(), nCalls) << "a thread passed while the warning held the semaphore";
-        EXPECT_EQ(Occupied(), BASKET_SLOTS) << "the basket stays full while the box is up";
+            // every other thread comes to the semaphore and waits there: none makes a pass
+            std::set<DWORD> others;
+            for (DWORD id : threads)
+                if (id != GetWindowThreadProcessId(hBox, NULL))
+                    others.insert(id);
+            EXPECT_EQ(others.size(), 4u) << "the box is not the pushing thread's";
+            EXPECT_TRUE(PumpUntil([&] { return kernel.InSemaphoreWait(others) == 4; }, 20000))
+                << kernel.InSemaphoreWait(others) << " of the other threads wait for the semaphore";
+            if (WaitForSingleObject(sBasket, 0) != WAIT_TIMEOUT) {
+                ADD_FAILURE() << "the semaphore is free while the box is up";
+                ReleaseSemaphore(sBasket, 1, NULL);
+            }
+            EXPECT_EQ(nOtherPasses, nOthersAtBox) << "a thread passed while the warning held the semaphore";
+            EXPECT_EQ(Occupied(), BASKET_SLOTS) << "the basket stays full while the box is up";
 
-        CloseMessageBox(hBox);
-        EXPECT_TRUE(PumpUntil([&] { return bEmptied; })) << "the pushing thread did not show the empty basket";
-        // and every other thread passes again
-        EXPECT_TRUE(PumpUntil(
-            [&] {
-                for (int k = WORKER_COLOR; k <= WORKER_COUNT3; k++) {
-                    std::vector<LibraryCall> counts = calls.Counts(k);
-                    if (counts.empty() || counts.back().nSeq < calls.Calls()[nCalls - 1].nSeq)
-                        return false;
-                }
-                return true;
-            },
-            5000));
-        calls.OnPassStart(nullptr);
-        StopAndWait(hDlg, threads);
-        ClickButton(hDlg, IDC_BASKET_END);
-    }));
-    trysynch = 0;
+            CloseMessageBox(hBox);
+            EXPECT_TRUE(PumpUntil([&] { return bEmptied; }, 20000))
+                << "the pushing thread did not show the empty basket";
+            // and every other thread passes again, after the push that emptied the basket
+            std::vector<LibraryCall> all = calls.Calls();
+            auto emptying = std::find_if(all.begin(), all.end(),
+                                         [](const LibraryCall &c) { return c.cOp == 'P' && c.nResult == 0; });
+            ASSERT_NE(emptying, all.end()) << "no push emptied the basket";
+            LONG nEmptying = emptying->nSeq;
+            EXPECT_TRUE(PumpUntil(
+                [&] {
+                    for (int k : kOthers) {
+                        std::vector<LibraryCall> counts = calls.Counts(k);
+                        if (counts.empty() || counts.back().nSeq < nEmptying)
+                            return false;
+                    }
+                    return true;
+                },
+                20000))
+                << "a thread did not pass again after the box";
+            calls.OnPassStart(nullptr);
+            StopAndWait(hDlg, threads);
+            ClickButton(hDlg, IDC_BASKET_END);
+        }));
+        trysynch = 0;
+    }
 }
 
 TEST_F(Threads, StopEndsEveryThreadAfterItsPassAndTheNumbersStay)
@@ -352,7 +392,7 @@ TEST_F(Threads, StopEndsEveryThreadAfterItsPassAndTheNumbersStay)
             [&] { return calls.Counts(WORKER_COUNT3).size() >= 3 && calls.Counts(WORKER_PUSH).size() >= 3; }));
         ClickButton(hDlg, IDC_BASKET_STOP);
         EXPECT_EQ(tryexit, 1);
-        EXPECT_TRUE(PumpUntilEnded(threads, 3000));
+        EXPECT_TRUE(PumpUntilEnded(threads));
         for (DWORD id : threads) {
             HANDLE h = OpenThread(THREAD_QUERY_INFORMATION, FALSE, id);
             DWORD dwCode = 99;
@@ -405,13 +445,16 @@ TEST_F(Threads, StopReachesAThreadWaitingOutALongPeriod)
                         return false;
                 return true;
             },
-            2000))
-            << "first passes at once";
+            20000))
+            << "no first passes";
         PumpFor(200);
+        // half the period: a busy machine may be some hundred milliseconds late, a thread that
+        // waits out its period ten seconds
+        const DWORD dwBound = PERIOD_MAX * PERIOD_UNIT_MS / 2;
         DWORD dwStop = GetTickCount();
         ClickButton(hDlg, IDC_BASKET_STOP);
-        EXPECT_TRUE(PumpUntilEnded(threads, 2000));
-        EXPECT_LT(GetTickCount() - dwStop, 1000u) << "a thread waited out its ten seconds before it saw the stop";
+        EXPECT_TRUE(PumpUntilEnded(threads, dwBound));
+        EXPECT_LT(GetTickCount() - dwStop, dwBound) << "a thread waited out its ten seconds before it saw the stop";
         ClickButton(hDlg, IDC_BASKET_END);
     }));
 }
@@ -420,6 +463,7 @@ TEST_F(Threads, StartTwiceRunsTwoSets)
 {
     EXPECT_TRUE(Open([&](HWND hDlg) {
         SetSynch(hDlg, false);
+        SetPeriods(hDlg, PERIOD_MAX);
         CallLog calls;
         calls.Attach();
         std::set<DWORD> first = Start(hDlg);
@@ -429,8 +473,16 @@ TEST_F(Threads, StartTwiceRunsTwoSets)
         std::set<DWORD> all = first;
         all.insert(second.begin(), second.end());
         EXPECT_EQ(all.size(), 10u);
-        // the period is 10: each set's first pass, nothing more within the second
-        PumpFor(600);
+        // each set's first pass, and nothing more: the next would come ten seconds later
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                for (int k = 0; k < BASKET_THREADS; k++)
+                    if (calls.Counts(k, &first).empty() || calls.Counts(k, &second).empty())
+                        return false;
+                return true;
+            },
+            20000))
+            << "a thread of either set made no pass";
         EXPECT_EQ(ThreadsRunning(all), 10);
         for (int k = 0; k < BASKET_THREADS; k++) {
             EXPECT_EQ(calls.Counts(k, &first).size(), 1u) << "thread " << k << " of the first set";
@@ -442,6 +494,8 @@ TEST_F(Threads, StartTwiceRunsTwoSets)
 }
 
 // Between passes a thread waits: neither early nor late, and without using the processor.
+// Early is told by the clock; late by what the thread asked the platform to wait, as a busy
+// machine wakes a thread late without the program's doing.
 TEST_F(Threads, PassScheduleAtPeriodsOneAndTen)
 {
     struct Case {
@@ -451,12 +505,13 @@ TEST_F(Threads, PassScheduleAtPeriodsOneAndTen)
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "period " << c.nPeriod);
         const DWORD dwPeriodMs = c.nPeriod * PERIOD_UNIT_MS;
+        KernelCalls kernel;
+        ASSERT_TRUE(kernel.Hooked());
         EXPECT_TRUE(Open([&](HWND hDlg) {
             SetSynch(hDlg, false);
             SetPeriods(hDlg, c.nPeriod);
             CallLog calls;
             calls.Attach();
-            DWORD dwClick = GetTickCount();
             std::set<DWORD> threads = Start(hDlg);
             // after the first passes, the threads' processor time over a second of waiting
             ASSERT_TRUE(PumpUntil([&] { return calls.Counts(WORKER_COUNT3).size() >= 1; }, 2000));
@@ -492,22 +547,15 @@ TEST_F(Threads, PassScheduleAtPeriodsOneAndTen)
                 << "five threads used " << (nCpuAfter - nCpuBefore) / 10000 << " ms of processor in " << dwWall
                 << " ms";
 
+            std::vector<KernelCalls::Wait> waits = kernel.Waits();
             for (int k = WORKER_COUNT1; k <= WORKER_COUNT3; k++) {
                 SCOPED_TRACE(testing::Message() << "counting thread " << k - WORKER_COUNT1 + 1);
-                std::vector<DWORD> passes = calls.Passes(k);
-                ASSERT_GE(passes.size(), c.nPasses);
-                EXPECT_LT(passes[0] - dwClick, 300u) << "the first pass comes at once";
-                passes.resize(c.nPasses);
-                // a counting pass begins with its count: from one to the next lie the rest of
-                // the pass, its writes, and the period measured from its end
-                std::vector<DWORD> gaps = Gaps(passes);
-                for (DWORD g : gaps) {
-                    EXPECT_GT(g, dwPeriodMs) << "a pass came before its period was over";
-                    EXPECT_LT(g, dwPeriodMs + 250) << "a pass came late";
-                }
-                // a wait's wake-up comes late on a busy machine: +57 to +61 ms at 1000 ms was
-                // seen with both cores taken
-                EXPECT_LT(Median(gaps), dwPeriodMs + 100) << "median gap";
+                std::vector<LibraryCall> counts = calls.Counts(k);
+                ASSERT_GE(counts.size(), c.nPasses);
+                counts.resize(c.nPasses);
+                std::vector<DWORD> asked = AskedToWait(counts, waits);
+                EXPECT_EQ(asked[0], 0u) << "the thread waited before its first pass";
+                ExpectPeriodKept(counts, asked, dwPeriodMs);
             }
             ClickButton(hDlg, IDC_BASKET_END);
         }));
@@ -577,6 +625,8 @@ TEST_F(Threads, FreePassesSendNoValueTwiceAndEachRowInItsOrder)
 TEST_F(Threads, EachThreadPassesAtThePeriodOfItsOwnField)
 {
     const int nPeriods[BASKET_THREADS] = {2, 3, 1, 4, 6};
+    KernelCalls kernel;
+    ASSERT_TRUE(kernel.Hooked());
     EXPECT_TRUE(Open([&](HWND hDlg) {
         SetSynch(hDlg, false);
         for (int k = 0; k < BASKET_THREADS; k++)
@@ -585,15 +635,14 @@ TEST_F(Threads, EachThreadPassesAtThePeriodOfItsOwnField)
         calls.Attach();
         std::set<DWORD> threads = Start(hDlg);
         // five passes of the slowest thread: about 2.5 s
-        EXPECT_TRUE(PumpUntil([&] { return calls.Passes(4).size() >= 5; }, 10000));
+        EXPECT_TRUE(PumpUntil([&] { return calls.Passes(4).size() >= 5; }, 20000));
         StopAndWait(hDlg, threads);
+        std::vector<KernelCalls::Wait> waits = kernel.Waits();
         for (int k = 0; k < BASKET_THREADS; k++) {
             SCOPED_TRACE(testing::Message() << "thread " << k << ", period " << nPeriods[k]);
-            std::vector<DWORD> gaps = Gaps(calls.Passes(k));
-            ASSERT_GE(gaps.size(), 3u);
-            DWORD dwPeriodMs = nPeriods[k] * PERIOD_UNIT_MS;
-            EXPECT_GE(Median(gaps), dwPeriodMs) << "passes come faster than the thread's period";
-            EXPECT_LT(Median(gaps), dwPeriodMs + 60) << "passes come slower than the thread's period";
+            std::vector<LibraryCall> counts = calls.Counts(k);
+            ASSERT_GE(counts.size(), 4u);
+            ExpectPeriodKept(counts, AskedToWait(counts, waits), nPeriods[k] * PERIOD_UNIT_MS);
         }
         ClickButton(hDlg, IDC_BASKET_END);
     }));
@@ -601,25 +650,33 @@ TEST_F(Threads, EachThreadPassesAtThePeriodOfItsOwnField)
 
 TEST_F(Threads, PeriodChangedWhileTheyRunCountsFromTheNextStart)
 {
+    KernelCalls kernel;
+    ASSERT_TRUE(kernel.Hooked());
     EXPECT_TRUE(Open([&](HWND hDlg) {
         SetSynch(hDlg, false);
         SetPeriods(hDlg, 2);
         CallLog calls;
         calls.Attach();
         std::set<DWORD> first = Start(hDlg);
-        ASSERT_TRUE(PumpUntil([&] { return calls.Passes(2).size() >= 2; }, 5000));
+        ASSERT_TRUE(PumpUntil([&] { return calls.Passes(WORKER_COUNT1).size() >= 2; }, 20000));
         SetPeriods(hDlg, 5);
-        size_t nSeen = calls.Passes(2).size();
-        ASSERT_TRUE(PumpUntil([&] { return calls.Passes(2).size() >= nSeen + 4; }, 5000));
+        size_t nSeen = calls.Passes(WORKER_COUNT1).size();
+        ASSERT_TRUE(PumpUntil([&] { return calls.Passes(WORKER_COUNT1).size() >= nSeen + 4; }, 20000));
         StopAndWait(hDlg, first);
-        std::vector<DWORD> passes = calls.Passes(2);
-        EXPECT_LT(Median(Gaps(std::vector<DWORD>(passes.begin() + nSeen, passes.end()))), 200u + 60)
-            << "the running threads took the new period";
+        {
+            SCOPED_TRACE("the running threads keep their period");
+            std::vector<LibraryCall> counts = calls.Counts(WORKER_COUNT1, &first);
+            ExpectPeriodKept(counts, AskedToWait(counts, kernel.Waits()), 200);
+        }
 
         std::set<DWORD> second = Start(hDlg);
-        ASSERT_TRUE(PumpUntil([&] { return calls.Passes(2, &second).size() >= 3; }, 5000));
+        ASSERT_TRUE(PumpUntil([&] { return calls.Passes(WORKER_COUNT1, &second).size() >= 3; }, 20000));
         StopAndWait(hDlg, second);
-        EXPECT_GE(Median(Gaps(calls.Passes(2, &second))), 500u) << "the next start kept the old period";
+        {
+            SCOPED_TRACE("the next start takes the new period");
+            std::vector<LibraryCall> counts = calls.Counts(WORKER_COUNT1, &second);
+            ExpectPeriodKept(counts, AskedToWait(counts, kernel.Waits()), 500);
+        }
         ClickButton(hDlg, IDC_BASKET_END);
     }));
 }
@@ -629,9 +686,9 @@ TEST_F(Threads, PeriodChangedWhileTheyRunCountsFromTheNextStart)
 TEST_F(Threads, StartThatCannotMakeAThreadReportsAndLeavesNoWorker)
 {
     // no thread of the program is ended from outside
-    EXPECT_EQ(CreateThreadFailure::ImportSlot("TerminateThread"), nullptr);
-    CreateThreadFailure failure;
-    ASSERT_TRUE(failure.Hooked()) << "CreateThread not found among the imports";
+    EXPECT_EQ(KernelImportSlot("TerminateThread"), nullptr);
+    KernelCalls failure;
+    ASSERT_TRUE(failure.Hooked()) << "a thread function not found among the imports";
     EXPECT_TRUE(Open([&](HWND hDlg) {
         SetSynch(hDlg, false);
         SetPeriods(hDlg, 1);
@@ -706,19 +763,63 @@ TEST_F(Threads, WorkersReserveASmallStack)
     }));
 }
 
+// Per thread, what it took of the semaphore and what it gave back, in order: 'T' for a wait
+// that took it, 'R' for a release.
+std::map<DWORD, std::string> TakesAndReleases(KernelCalls &kernel, const std::set<DWORD> &threads)
+{
+    std::map<DWORD, std::vector<std::pair<LONG, char>>> events;
+    for (const KernelCalls::Wait &w : kernel.Waits()) {
+        auto at = std::find(w.handles.begin(), w.handles.end(), sBasket);
+        if (threads.count(w.dwThread) && at != w.handles.end() && w.bReturned &&
+            w.dwResult == WAIT_OBJECT_0 + (DWORD)(at - w.handles.begin()))
+            events[w.dwThread].push_back({w.nSeq, 'T'});
+    }
+    for (const KernelCalls::Post &p : kernel.Posts())
+        if (threads.count(p.dwThread) && p.hSemaphore == sBasket)
+            events[p.dwThread].push_back({p.nSeq, 'R'});
+    std::map<DWORD, std::string> line;
+    for (auto &e : events) {
+        std::sort(e.second.begin(), e.second.end());
+        for (const auto &x : e.second)
+            line[e.first] += x.second;
+    }
+    return line;
+}
+
+// Each of these clicks comes inside a pass, between its look at the switch and its end: the
+// pass releases what it took all the same, and nothing more.
 TEST_F(Threads, CheckBoxClickedDuringPassesLeavesTheSemaphoreFree)
 {
+    const LONG kClicks = 30;
+    KernelCalls kernel;
+    ASSERT_TRUE(kernel.Hooked());
     EXPECT_TRUE(Open([&](HWND hDlg) {
         SetSynch(hDlg, false);
         SetPeriods(hDlg, 1);
-        std::set<DWORD> threads = Start(hDlg);
         HWND hCheck = GetDlgItem(hDlg, IDC_BASKET_SYNCH);
-        for (int k = 0; k < 31; k++) {
-            SendMessageA(hCheck, BM_CLICK, 0, 0);
-            PumpFor(17 + 13 * (k % 5));
-        }
-        EXPECT_EQ(trysynch, 1);
+        CallLog calls;
+        calls.Attach();
+        volatile LONG nClicks = 0, nClicked = 0;
+        calls.OnPassStart([&](const LibraryCall &) {
+            if (InterlockedIncrement(&nClicks) <= kClicks) {
+                SendMessageA(hCheck, BM_CLICK, 0, 0);
+                InterlockedIncrement(&nClicked);
+            }
+        });
+        std::set<DWORD> threads = Start(hDlg);
+        EXPECT_TRUE(PumpUntil([&] { return nClicked == kClicks; }, 20000)) << nClicked << " clicks";
+        calls.OnPassStart(nullptr);
+        EXPECT_EQ(trysynch, kClicks % 2);
         StopAndWait(hDlg, threads);
+        int nTaken = 0;
+        for (const auto &t : TakesAndReleases(kernel, threads)) {
+            std::string cPaired;
+            for (size_t k = 0; k < t.second.size() / 2; k++)
+                cPaired += "TR";
+            EXPECT_EQ(t.second, cPaired) << "thread " << t.first << " took (T) and released (R) the semaphore so";
+            nTaken += (int)std::count(t.second.begin(), t.second.end(), 'T');
+        }
+        EXPECT_GT(nTaken, 0) << "no pass was synchronised";
         // every pass released exactly what it took: the semaphore is free, count 1
         ASSERT_EQ(WaitForSingleObject(sBasket, 0), WAIT_OBJECT_0) << "a pass kept the semaphore";
         LONG nPrevious = -1;
