@@ -681,14 +681,59 @@ TEST_F(Threads, PeriodChangedWhileTheyRunCountsFromTheNextStart)
     }));
 }
 
-// A start that cannot make all five threads runs none of them, and says so; what runs from
-// an earlier start goes on.
+// Lets the held end of a failed start's last thread go once the dialog's thread waits for it,
+// in a wait that cannot end while it runs, and every other thread of that start has ended: a box
+// that comes while it is held came before the wait, or after a wait that did not wait for it.
+struct FailedStartWatch {
+    KernelCalls *kernel;
+    size_t nFrom, nHeld; // the failed start's first thread and its last, among those made
+    DWORD dwDialog;
+    volatile LONG bStop = 0;
+    volatile LONG bReleased = 0;
+
+    bool Waited()
+    {
+        KernelCalls &k = *kernel;
+        std::vector<KernelCalls::Made> made = k.Threads();
+        if (!k.ExitHeld() || made.size() <= nHeld)
+            return false;
+        for (size_t i = nFrom; i < made.size(); i++)
+            if (i != nHeld && KernelCalls::Alive(made[i]))
+                return false;
+        for (const KernelCalls::Wait &w : k.Waits())
+            if (w.dwThread == dwDialog && !w.bReturned &&
+                std::find(w.handles.begin(), w.handles.end(), made[nHeld].hProgram) != w.handles.end() &&
+                !k.WouldEnd(w))
+                return true;
+        return false;
+    }
+    static DWORD WINAPI Run(LPVOID lpParameter)
+    {
+        FailedStartWatch *w = (FailedStartWatch *)lpParameter;
+        // past the deadline the thread goes all the same: a failing test must not hang
+        DWORD dwStart = GetTickCount();
+        while (!w->bStop && GetTickCount() - dwStart < 20000) {
+            if (w->Waited()) {
+                InterlockedExchange(&w->bReleased, 1);
+                break;
+            }
+            Sleep(5);
+        }
+        w->kernel->ReleaseExit();
+        return 0;
+    }
+};
+
+// A start that cannot make all five threads runs none of them, and says so once the threads it
+// made have ended; what runs from an earlier start goes on. The given-up threads end at once, so
+// the last of them is held at its end, and the box must wait for it.
 TEST_F(Threads, StartThatCannotMakeAThreadReportsAndLeavesNoWorker)
 {
     // no thread of the program is ended from outside
     EXPECT_EQ(KernelImportSlot("TerminateThread"), nullptr);
-    KernelCalls failure;
-    ASSERT_TRUE(failure.Hooked()) << "a thread function not found among the imports";
+    KernelCalls kernel;
+    ASSERT_TRUE(kernel.Hooked()) << "a thread function not found among the imports";
+    kernel.Watch(GetCurrentThreadId());
     EXPECT_TRUE(Open([&](HWND hDlg) {
         SetSynch(hDlg, false);
         SetPeriods(hDlg, 1);
@@ -699,21 +744,35 @@ TEST_F(Threads, StartThatCannotMakeAThreadReportsAndLeavesNoWorker)
         for (int nMade : {0, 2, 4}) {
             SCOPED_TRACE(testing::Message() << nMade << " threads made before the failure");
             size_t nCalls = calls.Calls().size();
-            std::set<DWORD> before = ProcessThreads();
-            failure.FailAfter(nMade);
-            // the threads it made have ended by the time the box says so
+            size_t nFrom = kernel.Threads().size();
+            FailedStartWatch watch{&kernel, nFrom, nFrom + nMade - 1, GetCurrentThreadId()};
+            HANDLE hWatch = NULL;
+            if (nMade > 0) {
+                kernel.HoldExitOf(watch.nHeld);
+                hWatch = KernelCalls::Spawn(FailedStartWatch::Run, &watch);
+                ASSERT_TRUE(hWatch);
+            }
+            kernel.FailAfter(nMade);
             std::vector<MessageBoxSeen> boxes;
-            size_t nLeftAtBox = 0;
+            int nLeftAtBox = -1;
             EXPECT_TRUE(RunModal([&] { ClickButton(hDlg, IDC_BASKET_START); },
                                  [&](HWND hBox) {
-                                     nLeftAtBox = NewThreads(before).size();
+                                     nLeftAtBox = kernel.AliveFrom(nFrom, false);
+                                     kernel.ReleaseExit();
                                      boxes.push_back(ReadMessageBox(hBox));
                                      CloseMessageBox(hBox);
                                  },
-                                 5000))
+                                 30000))
                 << "the failed start was not reported";
-            failure.Disarm();
-            EXPECT_EQ(nLeftAtBox, 0u) << "threads of the failed start still there when the box came";
+            kernel.Disarm();
+            if (hWatch) {
+                InterlockedExchange(&watch.bStop, 1);
+                WaitForSingleObject(hWatch, INFINITE);
+                CloseHandle(hWatch);
+                EXPECT_TRUE(kernel.ExitHeld()) << "the last thread of the failed start was never held at its end";
+            }
+            EXPECT_EQ((int)kernel.Threads().size() - (int)nFrom, nMade) << "threads made";
+            EXPECT_EQ(nLeftAtBox, 0) << "threads of the failed start still there when the box came";
             std::vector<MessageBoxSeen> more = CollectMessageBoxes([] {}, 300, 2000);
             boxes.insert(boxes.end(), more.begin(), more.end());
             EXPECT_EQ(boxes.size(), 1u);
@@ -723,13 +782,11 @@ TEST_F(Threads, StartThatCannotMakeAThreadReportsAndLeavesNoWorker)
                 EXPECT_EQ(box.hIcon, SystemIcon(IDI_ERROR));
                 EXPECT_NE(box.text.find("Потоки не запущены"), std::string::npos) << box.text;
             }
-            EXPECT_TRUE(PumpUntil([&] { return NewThreads(before).empty(); }, 2000))
-                << NewThreads(before).size() << " threads of the failed start are left";
-            std::set<DWORD> callers;
-            for (size_t k = nCalls; k < calls.Calls().size(); k++)
-                callers.insert(calls.Calls()[k].dwThread);
-            for (DWORD id : callers)
-                EXPECT_TRUE(running.count(id)) << "a thread of the failed start made a pass";
+            EXPECT_TRUE(PumpUntil([&] { return kernel.AliveFrom(nFrom, false) == 0; }, 20000))
+                << kernel.AliveFrom(nFrom, false) << " threads of the failed start are left";
+            std::vector<LibraryCall> all = calls.Calls();
+            for (size_t k = nCalls; k < all.size(); k++)
+                EXPECT_TRUE(running.count(all[k].dwThread)) << "a thread of the failed start made a pass";
             EXPECT_EQ(tryexit, 0);
             EXPECT_EQ(ThreadsRunning(running), 5) << "the earlier start stopped";
         }
