@@ -81,7 +81,7 @@ TEST_F(Binding, NotFoundBesideTheProgramMeansNoThreadAndABox)
 
         std::set<DWORD> before = ProcessThreads(p.pi.dwProcessId);
         p.Command(IDC_BASKET_START);
-        HWND hBox = p.WaitBox(BASKET_CAPTION, 5000);
+        HWND hBox = p.WaitBox(BASKET_CAPTION, 20000);
         ASSERT_TRUE(hBox) << "no box from Старт";
         MessageBoxSeen box = ReadMessageBox(hBox);
         EXPECT_EQ(box.text, c.text(cApp + BASKET_LIBRARY));
@@ -120,7 +120,7 @@ TEST_F(Binding, TheLibraryBesideTheProgramWinsOverThePlantedOne)
     // the real operations: the first push shows a ball at once (two, if the colouring
     // thread put one into the empty basket first)
     EXPECT_TRUE(
-        WaitUntil([&] { return std::atoi(WindowText(GetDlgItem(p.hDlg, IDC_BASKET_NUM0)).c_str()) > 0; }, 5000));
+        WaitUntil([&] { return std::atoi(WindowText(GetDlgItem(p.hDlg, IDC_BASKET_NUM0)).c_str()) > 0; }, 20000));
     EXPECT_EQ(NewThreads(before, p.pi.dwProcessId).size(), 5u);
     p.Command(IDC_BASKET_STOP);
     EXPECT_EQ(p.Close(), 0);

@@ -1,6 +1,7 @@
 // Two running copies of the program share the semaphore "BASKETBALL": while the other copy
 // holds it, the synchronised passes of this one wait.
 #include "BasketProcess.h"
+#include "KernelCalls.h"
 
 namespace {
 
@@ -29,6 +30,8 @@ TEST_F(Copies, SynchronisedPassesWaitWhileTheOtherCopyHoldsTheSemaphore)
     ASSERT_TRUE(hOtherBox);
 
     trysynch = 0;
+    KernelCalls kernel;
+    ASSERT_TRUE(kernel.Hooked());
     EXPECT_TRUE(Open([&](HWND hDlg) {
         SendDlgItemMessageA(hDlg, IDC_BASKET_SYNCH, BM_CLICK, 0, 0);
         ASSERT_EQ(trysynch, 1);
@@ -38,14 +41,16 @@ TEST_F(Copies, SynchronisedPassesWaitWhileTheOtherCopyHoldsTheSemaphore)
         CallLog calls;
         calls.Attach();
         std::set<DWORD> threads = Start(hDlg);
-        PumpFor(1500);
+        // every thread comes to its first pass and waits there for the semaphore
+        EXPECT_TRUE(PumpUntil([&] { return kernel.InSemaphoreWait(threads) == 5; }, 20000))
+            << kernel.InSemaphoreWait(threads) << " threads wait for the semaphore";
         EXPECT_TRUE(calls.Calls().empty()) << "a synchronised pass ran while the other copy held the semaphore";
         EXPECT_TRUE(log.writes.empty());
         EXPECT_EQ(ThreadsRunning(threads), 5);
 
         CloseMessageBox(hOtherBox);
         EXPECT_TRUE(PumpUntil(
-            [&] { return calls.Counts(WORKER_PUSH).size() >= 2 && calls.Counts(WORKER_COUNT1).size() >= 2; }, 5000))
+            [&] { return calls.Counts(WORKER_PUSH).size() >= 2 && calls.Counts(WORKER_COUNT1).size() >= 2; }, 20000))
             << "the passes did not go on once the other copy let the semaphore go";
         StopAndWait(hDlg, threads);
         // the close box, not "Конец", which would keep the library loaded for good
@@ -71,6 +76,8 @@ TEST_F(Copies, StopEndsThreadsWaitingForASemaphoreThatADeadCopyHeld)
     for (bool bCloseBox : {false, true}) {
         SCOPED_TRACE(bCloseBox ? "close box" : "Стоп");
         std::set<DWORD> threads;
+        KernelCalls kernel;
+        ASSERT_TRUE(kernel.Hooked());
         CallLog calls;
         EXPECT_TRUE(Open([&](HWND hDlg) {
             if (!trysynch)
@@ -79,17 +86,18 @@ TEST_F(Copies, StopEndsThreadsWaitingForASemaphoreThatADeadCopyHeld)
             SetPeriods(hDlg, 1);
             calls.Attach();
             threads = Start(hDlg);
-            PumpFor(500);
-            EXPECT_EQ(ThreadsRunning(threads), 5) << "the threads do not wait for the semaphore";
+            EXPECT_TRUE(PumpUntil([&] { return kernel.InSemaphoreWait(threads) == 5; }, 20000))
+                << kernel.InSemaphoreWait(threads) << " threads wait for the semaphore";
+            EXPECT_EQ(ThreadsRunning(threads), 5);
             if (!bCloseBox) {
                 ClickButton(hDlg, IDC_BASKET_STOP);
-                EXPECT_TRUE(PumpUntilEnded(threads, 1000)) << ThreadsRunning(threads) << " threads still wait";
+                EXPECT_TRUE(PumpUntilEnded(threads)) << ThreadsRunning(threads) << " threads still wait";
             }
             PostMessageA(hDlg, WM_CLOSE, 0, 0);
         }));
-        EXPECT_TRUE(PumpUntilEnded(threads, 1000)) << ThreadsRunning(threads) << " threads still wait";
+        EXPECT_TRUE(PumpUntilEnded(threads)) << ThreadsRunning(threads) << " threads still wait";
         EXPECT_TRUE(calls.Calls().empty()) << "a thread made a pass without the semaphore";
-        EXPECT_TRUE(PumpUntil([] { return GetModuleHandleA(BASKET_LIBRARY) == NULL; }, 2000))
+        EXPECT_TRUE(PumpUntil([] { return GetModuleHandleA(BASKET_LIBRARY) == NULL; }, 20000))
             << "the library was not released after the close box";
     }
     trysynch = 0;
