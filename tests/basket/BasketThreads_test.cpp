@@ -389,7 +389,14 @@ TEST_F(Threads, StopEndsEveryThreadAfterItsPassAndTheNumbersStay)
         EXPECT_EQ(tryexit, 0);
         EXPECT_EQ(threads.size(), 5u);
         EXPECT_TRUE(PumpUntil(
-            [&] { return calls.Counts(WORKER_COUNT3).size() >= 3 && calls.Counts(WORKER_PUSH).size() >= 3; }));
+            [&] {
+                for (int k = 0; k < BASKET_THREADS; k++)
+                    if (calls.Counts(k).size() < 3)
+                        return false;
+                return true;
+            },
+            20000))
+            << "not every thread made three passes";
         ClickButton(hDlg, IDC_BASKET_STOP);
         EXPECT_EQ(tryexit, 1);
         EXPECT_TRUE(PumpUntilEnded(threads));
@@ -405,7 +412,9 @@ TEST_F(Threads, StopEndsEveryThreadAfterItsPassAndTheNumbersStay)
         // every pass that began ran to its end: the last count of each row is on show, and
         // the last push's number of balls
         for (int k = WORKER_COUNT1; k <= WORKER_COUNT3; k++) {
-            LibraryCall last = calls.Counts(k).back();
+            std::vector<LibraryCall> counts = calls.Counts(k);
+            ASSERT_FALSE(counts.empty()) << "counting thread " << k - WORKER_COUNT1 + 1 << " made no pass";
+            LibraryCall last = counts.back();
             for (const auto &v : PassValues(last, last))
                 EXPECT_EQ(ItemNumber(hDlg, v.first), v.second) << "control " << v.first;
         }

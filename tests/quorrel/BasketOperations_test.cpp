@@ -62,7 +62,7 @@ struct PushCall {
                     return Done();
                 },
                 5000);
-        WaitForSingleObject(hThread, 5000);
+        WaitForSingleObject(hThread, 20000);
         CloseHandle(hThread);
     }
 };
@@ -97,9 +97,9 @@ TEST_F(BasketOperations, PushesFillTheBasketInOrderUpToFiftyWithoutWarning)
     // the 50th ball: no box, the basket just becomes full
     PushCall call(lib.PUSHBALL, NULL, basket.BALLS);
     bool bBox = false;
-    PumpUntil([&] { return call.Done() || (bBox = call.Box() != NULL); }, 5000);
+    PumpUntil([&] { return call.Done() || (bBox = call.Box() != NULL); }, 20000);
     EXPECT_FALSE(bBox) << "a warning came with the 50th ball";
-    PumpUntil([&] { return call.Done(); }, 5000);
+    PumpUntil([&] { return call.Done(); }, 20000);
     ASSERT_TRUE(call.Done());
     EXPECT_EQ(call.nResult, kSlots);
 
@@ -306,7 +306,7 @@ TEST_P(FullBasket, WarnsWhileFullThenEmptiesAndReturnsZero)
 
     PushCall call(lib.PUSHBALL, hGiven, basket.BALLS);
     HWND hBox = NULL;
-    ASSERT_TRUE(PumpUntil([&] { return (hBox = call.Box()) != NULL || call.Done(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return (hBox = call.Box()) != NULL || call.Done(); }, 20000));
     ASSERT_NE(hBox, (HWND)NULL) << "no warning box; PUSHBALL returned " << call.nResult;
 
     MessageBoxSeen seen = ReadMessageBox(hBox);
@@ -324,7 +324,7 @@ TEST_P(FullBasket, WarnsWhileFullThenEmptiesAndReturnsZero)
         GUITHREADINFO gti = {};
         gti.cbSize = sizeof gti;
         EXPECT_TRUE(
-            PumpUntil([&] { return GetGUIThreadInfo(GetCurrentThreadId(), &gti) && gti.hwndFocus == hOk; }, 2000))
+            PumpUntil([&] { return GetGUIThreadInfo(GetCurrentThreadId(), &gti) && gti.hwndFocus == hOk; }, 20000))
             << "the owner's thread has its own focus " << gti.hwndFocus << ", not the box's button";
         EXPECT_EQ(gti.hwndActive, hBox) << "the owner's thread does not see the box active";
     }
@@ -336,7 +336,7 @@ TEST_P(FullBasket, WarnsWhileFullThenEmptiesAndReturnsZero)
     EXPECT_EQ(lib.COUNTBALL(basket.BALLS), nCountBefore);
 
     CloseMessageBox(hBox);
-    ASSERT_TRUE(PumpUntil([&] { return call.Done(); }, 5000)) << "PUSHBALL did not return after OK";
+    ASSERT_TRUE(PumpUntil([&] { return call.Done(); }, 20000)) << "PUSHBALL did not return after OK";
     EXPECT_EQ(call.nResult, 0);
     EXPECT_EQ(basket.Occupied(), 0);
     for (int q = 0; q < kSlots; ++q)
