@@ -519,11 +519,23 @@ TEST_F(Threads, PassScheduleAtPeriodsOneAndTen)
         EXPECT_TRUE(Open([&](HWND hDlg) {
             SetSynch(hDlg, false);
             SetPeriods(hDlg, c.nPeriod);
+            // the first counting thread's row takes 30 ms a number to show, so that a period that
+            // runs from the end of the display can be told from one that runs from the pass's start
+            const std::vector<int> row1 = WorkerControls(WORKER_COUNT1);
+            std::map<LONG, DWORD> shownAt; // a number of that row, and when its write was over
+            WriteLog log;
+            log.Attach(hDlg);
+            log.onWrite = [&](const Write &w) {
+                if (std::find(row1.begin(), row1.end(), w.nId) != row1.end()) {
+                    Sleep(30);
+                    shownAt[w.nSeq] = GetTickCount();
+                }
+            };
             CallLog calls;
             calls.Attach();
             std::set<DWORD> threads = Start(hDlg);
             // after the first passes, the threads' processor time over a second of waiting
-            ASSERT_TRUE(PumpUntil([&] { return calls.Counts(WORKER_COUNT3).size() >= 1; }, 2000));
+            ASSERT_TRUE(PumpUntil([&] { return calls.Counts(WORKER_COUNT3).size() >= 1; }, 20000));
             ULONGLONG nCpuBefore = 0, nCpuAfter = 0;
             auto ThreadsCpu = [&] {
                 ULONGLONG n = 0;
@@ -566,6 +578,18 @@ TEST_F(Threads, PassScheduleAtPeriodsOneAndTen)
                 EXPECT_EQ(asked[0], 0u) << "the thread waited before its first pass";
                 ExpectPeriodKept(counts, asked, dwPeriodMs);
             }
+            // the next pass comes more than a period after the display of the one before is over
+            std::vector<LibraryCall> counts = calls.Counts(WORKER_COUNT1);
+            int nShown = 0;
+            for (size_t k = 0; k + 1 < counts.size(); k++) {
+                auto first = shownAt.upper_bound(counts[k].nSeq), next = shownAt.lower_bound(counts[k + 1].nSeq);
+                if (first == next)
+                    continue;
+                nShown++;
+                EXPECT_GT(counts[k + 1].dwTick - std::prev(next)->second, dwPeriodMs)
+                    << "pass " << k + 1 << " of counting thread 1 came within a period of the end of the display";
+            }
+            EXPECT_GT(nShown, 0) << "counting thread 1 showed no number";
             ClickButton(hDlg, IDC_BASKET_END);
         }));
     }
