@@ -423,18 +423,32 @@ private:
 // The basket dialog, opened by the main window's command 402 as the program opens it.
 class BasketDialog : public MainWindowTest {
 protected:
+    std::vector<HANDLE> hHeld;
     // drive must end the dialog; true when it was seen and ended.
     bool Open(const std::function<void(HWND)> &drive, DWORD timeoutMs = 60000)
     {
         return RunModal([&] { SendMessageA(hWnd, WM_COMMAND, CM_LAB5, 0); }, drive, timeoutMs);
     }
 
-    // Presses "Старт" and returns the threads it started.
+    // Presses "Старт" and returns the threads it started. Each is held open until the test ends:
+    // the id of a thread that has ended and been let go is given to the next new one (seen under
+    // Wine within one run), which a look by id would then take for the old one still running.
     std::set<DWORD> Start(HWND hDlg)
     {
         std::set<DWORD> before = ProcessThreads();
         ClickButton(hDlg, IDC_BASKET_START);
-        return NewThreads(before);
+        std::set<DWORD> started = NewThreads(before);
+        for (DWORD id : started)
+            if (HANDLE h = OpenThread(SYNCHRONIZE, FALSE, id))
+                hHeld.push_back(h);
+        return started;
+    }
+    void TearDown() override
+    {
+        MainWindowTest::TearDown();
+        for (HANDLE h : hHeld)
+            CloseHandle(h);
+        hHeld.clear();
     }
 
     // "Стоп", then waits until the threads have ended.

@@ -163,7 +163,9 @@ TEST_F(Lab4, ALaterRecordDiscardsTheOldOneAndStartsAfresh)
         EXPECT_TRUE(Recording(hDlg));
         EXPECT_FALSE(Playing(hDlg));
         EXPECT_TRUE(TicksDraw(hDlg));
+        size_t nPlayed = watch.pictures().size();
         Command(hDlg, CM_META_PLAY);
+        ASSERT_EQ(watch.pictures().size(), nPlayed + 1) << "nothing was played";
         EXPECT_EQ(BrushesIn(watch.pictures().back()), 2);
         Command(hDlg, CM_META_PLAY);
     });

@@ -576,7 +576,7 @@ TEST_F(Lab4, ToolbarButtonsSendTheirCommands)
         TimerStop(hDlg);
         auto press = [&](int q) { ToolbarPress(hDlg, q); };
         press(0);
-        EXPECT_EQ(watch.Of(Made::REGION).size(), 1u) << "the disc makes the circle";
+        ASSERT_EQ(watch.Of(Made::REGION).size(), 1u) << "the disc makes the circle";
         press(1);
         EXPECT_EQ(GetObjectType(watch.Of(Made::REGION)[0].h), 0u) << "the blob drops it";
         auto boxes = CollectMessageBoxes([&] { Click(hDlg, WM_RBUTTONDOWN, 5, 5); });
@@ -612,6 +612,7 @@ TEST_F(Lab4, ReopeningResetsTheDialogButNotTheRandomSequence)
         EXPECT_EQ(TicksSince(qwClosed), nBefore + 1) << "the sequence goes on where it stopped";
         ASSERT_EQ(watch.Of(Made::BRUSH).size(), 1u);
         EXPECT_EQ(watch.Of(Made::BRUSH)[0].lb.lbStyle, (UINT)BS_SOLID);
+        ASSERT_EQ(watch.Of(Made::PEN).size(), 1u);
         EXPECT_EQ(watch.Of(Made::PEN)[0].lp.lopnStyle, (UINT)PS_SOLID);
         // and a click is no vertex
         auto boxes = CollectMessageBoxes([&] { Click(hDlg, WM_RBUTTONDOWN, 5, 5); });
