@@ -1,26 +1,62 @@
 // The animation panel as the screen shows it: which clip and which frame, read from the
 // marks drawn into every frame, as the double-clicks start them.
+#include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 #include "WorkbenchDrive.h"
 
 namespace {
 
+// A clip the control plays by itself shows each frame at least this long: after drawing one, its
+// thread waits the clip's time of a frame; a margin for the clock's rounding.
+const DWORD dwFrameShortestMs = 1000 / CLIP_FRAMES_PER_SECOND - 10;
+
+// A frame as it came on show, with a moment before the message (or the look) that brought it.
 struct FrameChange {
     FrameSeen frame;
-    DWORD dwTick;
+    DWORD dwBefore;
 };
+
+// Whether every frame of seen comes in wanted, in the same order.
+bool InOrderWithin(const std::vector<int> &seen, const std::vector<int> &wanted)
+{
+    size_t n = 0;
+    for (int nFrame : seen) {
+        while (n < wanted.size() && wanted[n] != nFrame)
+            n++;
+        if (n == wanted.size())
+            return false;
+        n++;
+    }
+    return true;
+}
+
+std::string FramesText(const std::vector<int> &frames)
+{
+    std::string cText;
+    for (int nFrame : frames)
+        cText += (cText.empty() ? "" : " ") + std::to_string(nFrame);
+    return "{" + cText + "}";
+}
 
 class AnimatePanelScreen : public MainWindowTest {
 protected:
     char cHome[MAX_PATH] = "";
+    HWND hAnimate = NULL;
+    // what the last double-click brought: the frames in their order, the control's notifications
     std::vector<FrameChange> changes;
+    int nClipStarted = 0, nStarts = 0, nStops = 0;
+    // a moment before the double-click; the start of the last look; the longest time between
+    // the start of a look and the end of the next
+    DWORD dwStart = 0, dwLookStart = 0, dwWidestGap = 0;
 
     void SetUp() override
     {
         GetCurrentDirectoryA(sizeof cHome, cHome);
         MouseAway();
         MainWindowTest::SetUp();
+        hAnimate = AnimateOf(hWnd);
     }
     void TearDown() override
     {
@@ -28,31 +64,60 @@ protected:
         MainWindowTest::TearDown();
     }
 
-    // a double-click on icon k in its starting place, or at x, y
-    void ClipStart(int k) { ClipStartAt(ICON_COLUMN_X + ICON_SIZE / 2, ICON_PITCH * k + ICON_SIZE / 2); }
-    void ClipStartAt(int x, int y)
+    // a double-click on icon k in its starting place, or at x, y on the icon of clip nClip
+    void ClipStart(int k) { ClipStartAt(ICON_COLUMN_X + ICON_SIZE / 2, ICON_PITCH * k + ICON_SIZE / 2, k + 1); }
+    void ClipStartAt(int x, int y, int nClip)
     {
-        DoubleClick(hWnd, x, y);
         changes.clear();
-        Sample();
+        nClipStarted = nClip;
+        nStarts = nStops = 0;
+        dwWidestGap = 0;
+        dwStart = dwLookStart = GetTickCount();
+        DoubleClick(hWnd, x, y);
+        Look(dwStart);
     }
     // notes the frame on show when it differs from the last one noted
-    void Sample()
+    void Look(DWORD dwBefore)
     {
+        DWORD dwFrom = GetTickCount();
         FrameSeen f = FrameShown(hWnd);
+        dwWidestGap = std::max(dwWidestGap, GetTickCount() - dwLookStart);
+        dwLookStart = dwFrom;
         if (f.nClip == 0 || f.nFrame < 0)
             return;
+        // until the control draws the first frame of a play it started, it may show the last
+        // clip's frame
+        if (changes.empty() && f.nClip != nClipStarted)
+            return;
         if (changes.empty() || !(changes.back().frame == f))
-            changes.push_back({f, GetTickCount()});
+            changes.push_back({f, dwBefore});
     }
+    // Pumps as PumpUntil does and looks after every message: a stepping frame comes only
+    // with a message this thread dispatches, so none is missed however late the thread runs.
     bool WatchUntil(const std::function<bool()> &cond, DWORD dwMs)
     {
-        return PumpUntil(
-            [&] {
-                Sample();
+        DWORD dwFrom = GetTickCount();
+        for (;;) {
+            while (PeekMessageA(&Msg, NULL, 0, 0, PM_REMOVE)) {
+                if (Msg.message == WM_QUIT)
+                    continue;
+                // the control posts both to its parent
+                if (Msg.message == WM_COMMAND && (HWND)Msg.lParam == hAnimate) {
+                    nStarts += HIWORD(Msg.wParam) == ACN_START;
+                    nStops += HIWORD(Msg.wParam) == ACN_STOP;
+                }
+                DWORD dwBefore = GetTickCount();
+                TranslateMessage(&Msg);
+                DispatchMessageA(&Msg);
+                Look(dwBefore);
+            }
+            Look(GetTickCount());
+            if (cond())
+                return true;
+            if (GetTickCount() - dwFrom >= dwMs)
                 return cond();
-            },
-            dwMs);
+            MsgWaitForMultipleObjects(0, NULL, FALSE, 10, QS_ALLINPUT);
+        }
     }
     // watches for dwMs and says whether the frame changed meanwhile
     bool ChangesWithin(DWORD dwMs)
@@ -78,7 +143,6 @@ protected:
     // paints over the control, so that only a new frame from the control brings a frame back
     void Smudge()
     {
-        HWND hAnimate = AnimateOf(hWnd);
         RECT r;
         GetClientRect(hAnimate, &r);
         HDC hdc = GetDC(hAnimate);
@@ -87,7 +151,6 @@ protected:
     }
     bool ControlBlank()
     {
-        HWND hAnimate = AnimateOf(hWnd);
         RECT r;
         GetClientRect(hAnimate, &r);
         HDC hdc = GetDC(hAnimate);
@@ -105,7 +168,8 @@ TEST_F(AnimatePanelScreen, AllRowsZeroOpensTheIconsClipOnFrameZeroCentred)
 {
     for (int k = 0; k < ICON_COUNT; k++) {
         ClipStart(k);
-        EXPECT_TRUE(PumpUntil([&] { return Shows(k + 1, 0); }, 3000)) << "icon " << k;
+        EXPECT_TRUE(WatchUntil([&] { return Shows(k + 1, 0); }, 3000)) << "icon " << k;
+        EXPECT_EQ(nStarts, 0) << "icon " << k << ": the control was asked to play a range";
     }
     EXPECT_FALSE(AnimateTimerWasRunning(hWnd)) << "direct mode runs no timer";
     EXPECT_FALSE(ChangesWithin(600)) << "frames 0 to 0 show frame 0 only";
@@ -125,12 +189,16 @@ TEST_F(AnimatePanelScreen, SteppingThreePassesOfTwoToSixEveryHalfSecond)
 {
     RowsSet(hWnd, 2, 6, 3, 5);
     ClipStart(3);
-    ASSERT_TRUE(WatchUntil([&] { return changes.size() >= 13; }, 15000)) << changes.size() << " frames seen";
+    // the last step is due after 6 s, and no later than the bound below
+    WatchUntil([&] { return changes.size() >= 13; }, 9000);
     EXPECT_EQ(Frames(4), (std::vector<int>{2, 3, 4, 5, 2, 3, 4, 5, 2, 3, 4, 5, 2}));
+    // Each step counts from the start: the timer keeps its grid, so the tick after one taken late
+    // comes early, and a tick held up past the next grid point stands for both; step n comes no
+    // sooner than n intervals after the double-click, and a late thread only makes it later.
     for (size_t n = 1; n < changes.size(); n++) {
-        DWORD dwGap = changes[n].dwTick - changes[n - 1].dwTick;
-        EXPECT_GE(dwGap, 400u) << "step " << n;
-        EXPECT_LE(dwGap, 1000u) << "step " << n;
+        DWORD dwAt = changes[n].dwBefore - dwStart;
+        EXPECT_GE(dwAt + 20, 500 * n) << "step " << n << " too soon";
+        EXPECT_LE(dwAt, 500 * n + 2500) << "step " << n << " too late";
     }
     EXPECT_FALSE(ChangesWithin(1200)) << "stepping goes on after the last pass";
     EXPECT_TRUE(Shows(4, 2));
@@ -151,7 +219,7 @@ TEST_F(AnimatePanelScreen, SteppingWithNoRepeatsAndWToNextToWFromShowsWFromWitho
 {
     RowsSet(hWnd, 4, 5, 0, 1);
     ClipStart(1);
-    ASSERT_TRUE(PumpUntil([&] { return Shows(2, 4); }, 3000));
+    ASSERT_TRUE(WatchUntil([&] { return Shows(2, 4); }, 3000));
     // every tick shows frame 4 again: wiped, it comes back, again and again
     for (int n = 0; n < 4; n++) {
         Smudge();
@@ -203,19 +271,38 @@ TEST_F(AnimatePanelScreen, RowsCountOnlyAtTheNextDoubleClickWhichRestarts)
     ASSERT_TRUE(WatchUntil([&] { return changes.size() >= 2; }, 3000));
     RowsSet(hWnd, 7, 7, 0, 0);
     ClipStart(5);
-    EXPECT_TRUE(PumpUntil([&] { return Shows(6, 7); }, 3000));
+    EXPECT_TRUE(WatchUntil([&] { return Shows(6, 7); }, 3000));
     EXPECT_FALSE(ChangesWithin(1200)) << "a step came after the restart in direct mode";
     EXPECT_FALSE(AnimateTimerWasRunning(hWnd));
 }
 
 TEST_F(AnimatePanelScreen, DirectModePlaysFromWFromThroughWToRepeatTimes)
 {
+    const std::vector<int> wanted = {3, 4, 5, 6, 7, 8, 3, 4, 5, 6, 7, 8};
     RowsSet(hWnd, 3, 8, 2, 0);
-    ClipStart(4);
-    EXPECT_FALSE(AnimateTimerWasRunning(hWnd));
-    WatchUntil([&] { return changes.size() >= 12; }, 5000);
-    EXPECT_FALSE(ChangesWithin(1000)) << "still playing after two passes";
-    EXPECT_EQ(Frames(5), (std::vector<int>{3, 4, 5, 6, 7, 8, 3, 4, 5, 6, 7, 8}));
+    // The control plays on a thread of its own: a play watched with no gap between two looks as
+    // long as a frame stays on show is seen frame by frame. One the test was held up in can only
+    // be checked for order, and is played again, from another clip, so that the frame the last
+    // play left is not taken for the new play's first.
+    bool bWatched = false;
+    for (int k : {4, 1, 4, 1, 4, 1}) {
+        SCOPED_TRACE("icon " + std::to_string(k));
+        ClipStart(k);
+        EXPECT_FALSE(AnimateTimerWasRunning(hWnd)) << "direct mode runs no timer";
+        bool bStopped = WatchUntil([&] { return nStops > 0; }, 5000);
+        std::vector<int> seen = Frames(k + 1);
+        ASSERT_TRUE(bStopped) << "the control did not stop; frames " << FramesText(seen);
+        EXPECT_EQ(nStarts, 1);
+        if (dwWidestGap < dwFrameShortestMs) {
+            EXPECT_EQ(seen, wanted);
+            bWatched = true;
+            break;
+        }
+        EXPECT_TRUE(InOrderWithin(seen, wanted)) << "frames " << FramesText(seen);
+        std::printf("held up for %lu ms while icon %d played (frames %s): played again\n", dwWidestGap, k,
+                    FramesText(seen).c_str());
+    }
+    EXPECT_TRUE(bWatched) << "the test was held up in every play, last for " << dwWidestGap << " ms";
 }
 
 // The clips are looked for beside the program as well as in the current directory, so this
@@ -263,7 +350,7 @@ TEST_F(AnimatePanelClipless, NothingReportedControlEmptyTheRestWorks)
     Drag(hWnd, 316, 191, 360, 300);
     EXPECT_TRUE(RectIs(ToolOf(hWnd, 5).rect, 344, 284));
     RowsSet(hWnd, 1, 1, 0, 0);
-    ClipStartAt(360, 300);
+    ClipStartAt(360, 300, 6);
     EXPECT_TRUE(PumpUntil([&] { return Shows(6, 1); }, 3000));
 }
 
