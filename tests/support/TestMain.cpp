@@ -25,6 +25,13 @@ int main(int argc, char **argv)
         return 3;
     }
     testing::InitGoogleTest(&argc, argv);
+    // GoogleTest starts a thread to watch each thread that first keeps a value of its own (a
+    // trace, a failure, a skip). Started just before the process ends, that thread can still be
+    // being set up when Wine ends the process, which then crashes (exit 139): this thread's
+    // watcher starts now.
+    {
+        SCOPED_TRACE("start");
+    }
     int rc = RUN_ALL_TESTS();
     // Under Wine a crash on another thread can still end the process with 0: the verdict
     // also wants this line, which only a main that got here prints.
