@@ -308,20 +308,25 @@ TEST_F(AnimatePanelScreen, DirectModePlaysFromWFromThroughWToRepeatTimes)
 // The clips are looked for beside the program as well as in the current directory, so this
 // runs in a copy of the test program in a folder of its own: file\1.avi is not a clip,
 // file\2.avi is empty, file\3.avi to 5.avi are missing, file\6.avi is a real clip.
+// The case exists only in that copy, which the variable marks. Skipped here, it would be the
+// last thing this program does, and the first result reported on a thread (a skip too) makes
+// GoogleTest start a thread of its own: one still being set up when the process ends crashes
+// Wine's end of the process (exit 139).
 const char cCliplessVariable[] = "VANTOREL_CLIPLESS_RUN";
+const char cCliplessRan[] = "clipless-ran";
 
 class AnimatePanelClipless : public AnimatePanelScreen {
-protected:
-    void SetUp() override
-    {
-        if (!GetEnvironmentVariableA(cCliplessVariable, NULL, 0))
-            GTEST_SKIP() << "runs only in the copy that MissingOrUnplayableClip starts";
-        AnimatePanelScreen::SetUp();
-    }
+    void TestBody() override;
 };
 
-TEST_F(AnimatePanelClipless, NothingReportedControlEmptyTheRestWorks)
+const bool bCliplessCase =
+    GetEnvironmentVariableA(cCliplessVariable, NULL, 0) &&
+    testing::RegisterTest("AnimatePanelClipless", "NothingReportedControlEmptyTheRestWorks", nullptr, nullptr, __FILE__,
+                          __LINE__, [] { return new AnimatePanelClipless; });
+
+void AnimatePanelClipless::TestBody()
 {
+    CloseHandle(CreateFileA(cCliplessRan, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL));
     struct {
         const char *cWhat;
         int k;
@@ -389,6 +394,9 @@ TEST_F(AnimatePanelScreen, MissingOrUnplayableClip)
     EXPECT_TRUE(child.Wait(90000, &dwExit)) << "the clipless run did not end";
     EXPECT_EQ(dwExit, 0u) << "the clipless run failed (its output is above, behind [clipless])";
     EXPECT_TRUE(child.PrintedClosingLine()) << "the clipless run did not finish its tests";
+    std::string cRan = std::string(cDir) + "\\" + cCliplessRan;
+    EXPECT_NE(GetFileAttributesA(cRan.c_str()), INVALID_FILE_ATTRIBUTES) << "the clipless case did not run";
+    DeleteFileA(cRan.c_str());
 
     for (const char *cName : {"\\1.avi", "\\2.avi", "\\6.avi"})
         DeleteFileA((cFolder + cName).c_str());
