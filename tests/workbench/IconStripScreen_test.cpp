@@ -223,6 +223,30 @@ struct TipSeen {
     RECT rTip = {};
 };
 
+// Notes when this thread took from its queue the first mouse move to a point of a window.
+struct MoveWatch {
+    static inline HWND hWatched;
+    static inline LPARAM lWanted;
+    static inline DWORD dwArrived;
+    static inline HHOOK hHook;
+    MoveWatch(HWND hWnd, int x, int y)
+    {
+        hWatched = hWnd;
+        lWanted = MousePos(x, y);
+        dwArrived = 0;
+        hHook = SetWindowsHookExA(WH_GETMESSAGE, Hook, NULL, GetCurrentThreadId());
+    }
+    ~MoveWatch() { UnhookWindowsHookEx(hHook); }
+    static LRESULT CALLBACK Hook(int nCode, WPARAM wParam, LPARAM lParam)
+    {
+        const MSG *p = (const MSG *)lParam;
+        if (nCode == HC_ACTION && wParam == PM_REMOVE && !dwArrived && p->hwnd == hWatched &&
+            p->message == WM_MOUSEMOVE && p->lParam == lWanted)
+            dwArrived = GetTickCount();
+        return CallNextHookEx(NULL, nCode, wParam, lParam);
+    }
+};
+
 TipSeen TipOf(HWND hWnd)
 {
     TipSeen seen;
@@ -238,30 +262,47 @@ TipSeen TipOf(HWND hWnd)
     return seen;
 }
 
+// The pointer to a client point of hWnd; when the window took that move from its queue, or 0.
+DWORD PointerTo(HWND hWnd, int x, int y)
+{
+    MoveWatch watch(hWnd, x, y);
+    MouseTo(hWnd, x, y);
+    PumpUntil([] { return MoveWatch::dwArrived != 0; }, 5000);
+    return MoveWatch::dwArrived;
+}
+
 TEST_F(IconStripScreen, HoverShowsTheTitleCentredUnderTheIconWhereverItIs)
 {
-    auto ExpectTipUnder = [&](int k, const char *cWhen) {
-        RECT rTool = ToolOf(hWnd, k).rect;
-        MouseTo(hWnd, (rTool.left + rTool.right) / 2, (rTool.top + rTool.bottom) / 2);
+    // k's tip, over the middle of where the icon is drawn
+    auto ExpectTipUnder = [&](int k, RECT rIcon, const char *cWhen) {
+        MouseTo(hWnd, (rIcon.left + rIcon.right) / 2, (rIcon.top + rIcon.bottom) / 2);
         ASSERT_TRUE(PumpUntil([&] { return TipOf(hWnd).bShown; }, 5000)) << cWhen << ": no tooltip";
         TipSeen tip = TipOf(hWnd);
         EXPECT_EQ(tip.nTool, k) << cWhen;
-        MapWindowPoints(hWnd, NULL, (POINT *)&rTool, 2);
-        EXPECT_NEAR((tip.rTip.left + tip.rTip.right) / 2.0, (rTool.left + rTool.right) / 2.0, 2.0)
+        MapWindowPoints(hWnd, NULL, (POINT *)&rIcon, 2);
+        EXPECT_NEAR((tip.rTip.left + tip.rTip.right) / 2.0, (rIcon.left + rIcon.right) / 2.0, 2.0)
             << cWhen << ": not centred";
-        EXPECT_GE(tip.rTip.top, rTool.bottom) << cWhen << ": not under the icon";
-        EXPECT_LT(tip.rTip.top, rTool.bottom + 30) << cWhen << ": far from the icon";
+        EXPECT_GE(tip.rTip.top, rIcon.bottom) << cWhen << ": not under the icon";
+        EXPECT_LT(tip.rTip.top, rIcon.bottom + 30) << cWhen << ": far from the icon";
         MouseAway();
         EXPECT_TRUE(PumpUntil([&] { return !TipOf(hWnd).bShown; }, 5000)) << cWhen << ": tooltip stays";
     };
-    ExpectTipUnder(5, "icon 5 in place");
-    ExpectTipUnder(3, "icon 3 in place");
+    ExpectTipUnder(5, rIcons[5], "icon 5 in place");
+    ExpectTipUnder(3, rIcons[3], "icon 3 in place");
 
-    Drag(hWnd, 316, 191, 360, 260);
-    ExpectTipUnder(5, "icon 5 after the drag");
-    // the old place has no tool any more
-    MouseTo(hWnd, 316, 191);
-    PumpFor(1500);
+    Dragged(5, 316, 191, 360, 260);
+    ExpectTipUnder(5, rIcons[5], "icon 5 after the drag");
+    // The old place has no tool any more. The tip comes when the pointer moves onto another tool
+    // than it last moved over, so it first rests where there is none, then at the old place, past
+    // the tip's delay counted from when the window got the move, which a busy machine may hand
+    // over late.
+    ASSERT_NE(PointerTo(hWnd, 380, 100), 0u) << "the move did not reach the window";
+    DWORD dwArrived = PointerTo(hWnd, 316, 191);
+    ASSERT_NE(dwArrived, 0u) << "the move did not reach the window";
+    DWORD dwDelay = (DWORD)SendMessageA(ToolTipOf(hWnd), TTM_GETDELAYTIME, TTDT_INITIAL, 0);
+    PumpUntil([&] { return TipOf(hWnd).bShown || GetTickCount() - dwArrived >= dwDelay + 500; }, dwDelay + 5000);
+    // a timer that came due while the test was held up fires at the next look into the queue
+    PumpFor(0);
     EXPECT_FALSE(TipOf(hWnd).bShown) << "a tooltip at the old place of icon 5";
 }
 
