@@ -102,6 +102,8 @@ void TypeInto(HWND hEdit, const char *cTyped)
 testing::AssertionResult ShownWhole(HWND hEdit)
 {
     std::string cText = WindowText(hEdit);
+    if (cText.empty())
+        return testing::AssertionFailure() << "the field is empty";
     LRESULT nFirst = SendMessageA(hEdit, EM_GETFIRSTVISIBLELINE, 0, 0);
     if (nFirst != 0)
         return testing::AssertionFailure() << "\"" << cText << "\" shows from its character " << nFirst;
