@@ -46,6 +46,20 @@ e2e_probe() {
   wine "$VANTOREL_TEST_BIN/vprobe.exe" "$@" </dev/null 2>/dev/null | tr -d '\r'
 }
 
+e2e_now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# e2e_within MS CHECK...: runs the check until it holds, or fails once MS milliseconds have
+# passed. A deadline only costs time when the program is wrong: make it long enough for a
+# machine that holds the test or the program up for seconds.
+e2e_within() {
+  local until=$(($(e2e_now_ms) + $1))
+  shift
+  until "$@"; do
+    [ "$(e2e_now_ms)" -lt "$until" ] || return 1
+    sleep 0.05
+  done
+}
+
 # The Wine desktop's X window; its origin turns desktop coordinates into screen ones.
 e2e_desktop() {
   if [ -z "${E2E_DESK:-}" ]; then
@@ -67,12 +81,14 @@ e2e_start() {
 
 e2e_wait_window() {
   local out
-  out=$(e2e_probe wait "$1" "$2" "${3:-10000}") || return 1
+  out=$(e2e_probe wait "$1" "$2" "${3:-20000}") || return 1
   [ -n "$out" ] || return 1
   echo "$out"
 }
 
-e2e_wait_gone() { e2e_probe gone "$1" "${2:-10000}" >/dev/null; }
+e2e_wait_gone() { e2e_probe gone "$1" "${2:-20000}" >/dev/null; }
+# How many threads the process of a window has, "gone" once the window is.
+e2e_threads() { e2e_probe threads "$1"; }
 e2e_text() { e2e_probe text "$1"; }
 e2e_rect() { e2e_probe rect "$1"; }
 # Clicks the middle of a window (a control, say) given by its handle.
@@ -92,7 +108,7 @@ e2e_number() { e2e_text "$(e2e_child "$1" "$2")"; }
 
 # "hwnd left top right bottom" of a visible popup menu that is none of the given ones.
 e2e_menu_wait() {
-  local deadline=$((SECONDS + 10)) line
+  local deadline=$((SECONDS + 20)) line
   while :; do
     line=$(e2e_probe windows | awk -v skip=" $* " '$2 == "#32768" && index(skip, " " $1 " ") == 0 {print $1, $3, $4, $5, $6; exit}')
     [ -n "$line" ] && { echo "$line"; return 0; }
@@ -109,13 +125,13 @@ e2e_item_y() { echo $(($1 + E2E_ITEM_TOP + E2E_ITEM_H * $2)); }
 # answers it with Enter as a user would and waits until it is gone; WHAT names it in a failure.
 e2e_box() {
   local caption=$1 text=$2 what=$3 shot=${4:-} box
-  box=$(e2e_wait_window '#32770' "$caption" 5000) || e2e_fail "$what showed no box"
+  box=$(e2e_wait_window '#32770' "$caption" 20000) || e2e_fail "$what showed no box"
   box=${box%% *}
   e2e_children "$box" | awk -v t=" $text" 'substr($0, length($0) - length(t) + 1) == t {f = 1} END {exit !f}' ||
     e2e_fail "$what: the box says $(e2e_children "$box")"
   [ -n "$shot" ] && e2e_shot "$shot" >/dev/null
   e2e_key Return
-  e2e_wait_gone "$box" 5000 || e2e_fail "$what: the box did not close"
+  e2e_wait_gone "$box" 20000 || e2e_fail "$what: the box did not close"
 }
 
 e2e_move() {
@@ -181,14 +197,11 @@ e2e_pixel() {
   "$CONVERT" "$1" -format "%[fx:int(255*p{$2,$3}.r)] %[fx:int(255*p{$2,$3}.g)] %[fx:int(255*p{$2,$3}.b)]\n" info:
 }
 
+e2e_program_ended() { ! kill -0 "$E2E_PID" 2>/dev/null; }
 # Waits for the program to end and checks its exit code.
 e2e_expect_exit() {
-  local want=$1 limit=${2:-20} i rc
-  for i in $(seq $((limit * 10))); do
-    kill -0 "$E2E_PID" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$E2E_PID" 2>/dev/null && e2e_fail "program still running after ${limit}s"
+  local want=$1 limit=${2:-30} rc
+  e2e_within $((limit * 1000)) e2e_program_ended || e2e_fail "program still running after ${limit}s"
   set +e
   wait "$E2E_PID"
   rc=$?

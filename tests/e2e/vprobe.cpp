@@ -8,6 +8,7 @@
 #include <vector>
 #include <windows.h>
 #include <psapi.h>
+#include <tlhelp32.h>
 
 static std::string Utf8(const char *cAnsi)
 {
@@ -174,6 +175,24 @@ static void PrintGui(HWND h)
            (unsigned long)(UINT_PTR)gti.hwndMenuOwner, (unsigned long)(UINT_PTR)gti.hwndMoveSize);
 }
 
+// How many threads the window's process has: a worker thread that ended is no longer counted.
+static void PrintThreads(HWND h)
+{
+    DWORD pid = 0;
+    if (!IsWindow(h) || !GetWindowThreadProcessId(h, &pid)) {
+        printf("gone\n");
+        return;
+    }
+    int n = 0;
+    HANDLE hSnap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    THREADENTRY32 te;
+    te.dwSize = sizeof te;
+    for (BOOL b = Thread32First(hSnap, &te); b; b = Thread32Next(hSnap, &te))
+        n += te.th32OwnerProcessID == pid;
+    CloseHandle(hSnap);
+    printf("%d\n", n);
+}
+
 // One question: true when it was one of these.
 static bool Answer(int argc, char **argv)
 {
@@ -186,6 +205,8 @@ static bool Answer(int argc, char **argv)
         PrintNull(ParseHwnd(argv[1]), strtoul(argv[2], NULL, 10));
     else if (cCmd == "gui" && argc == 2)
         PrintGui(ParseHwnd(argv[1]));
+    else if (cCmd == "threads" && argc == 2)
+        PrintThreads(ParseHwnd(argv[1]));
     else if (cCmd == "screen" && argc == 1)
         printf("%d %d %d %d\n", GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
                GetSystemMetrics(SM_CYCAPTION), GetSystemMetrics(SM_CYMENU));
@@ -219,7 +240,7 @@ int main(int argc, char **argv)
     if (argc < 2) {
         fprintf(stderr,
                 "usage: vprobe wait CLASS TITLE MS | gone HWND MS | rect HWND | text HWND | children HWND | windows"
-                " | top | kids HWND | null HWND MS | gui HWND | screen | serve\n");
+                " | top | kids HWND | null HWND MS | gui HWND | threads HWND | screen | serve\n");
         return 2;
     }
     std::string cCmd = argv[1];
