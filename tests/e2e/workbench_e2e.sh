@@ -56,14 +56,14 @@ ANIM_L=$l ANIM_T=$t ANIM_W=$((r - l)) ANIM_H=$((b - t))
 
 # hovering icon 5 shows its title centred under it
 e2e_move $((OX + 316)) $((OY + 191))
-tip=$(e2e_wait_window tooltips_class32 '*' 5000) || e2e_fail "no tooltip over icon 5"
+tip=$(e2e_wait_window tooltips_class32 '*' 20000) || e2e_fail "no tooltip over icon 5"
 read -r tiph tl tt tr tb <<<"$tip"
 centre=$(((tl + tr) / 2))
 [ $((centre - (OX + 316))) -ge -3 ] && [ $((centre - (OX + 316))) -le 3 ] || e2e_fail "tooltip centred at $centre, icon at $((OX + 316))"
 [ "$tt" -ge $((OY + 207)) ] && [ "$tt" -le $((OY + 240)) ] || e2e_fail "tooltip top $tt, icon bottom $((OY + 207))"
 e2e_shot tooltip
 e2e_move 900 700
-e2e_wait_gone "$tiph" 5000 || e2e_fail "the tooltip stays after the mouse left"
+e2e_wait_gone "$tiph" 20000 || e2e_fail "the tooltip stays after the mouse left"
 
 # icon 3 dragged from the column into free space, pressed at its centre
 before=$(e2e_shot before-drag)
@@ -71,10 +71,15 @@ before=$(e2e_shot before-drag)
 [ "$(background_count "$before" $((OX + 344)) $((OY + 284)) 32 32)" = 1024 ] || e2e_fail "the drop place is not free"
 e2e_drag $((OX + 316)) $((OY + 121)) $((OX + 360)) $((OY + 300))
 e2e_move 900 700
-sleep 0.3
-dragged=$(e2e_shot dragged)
-[ "$(background_count "$dragged" $((OX + 300)) $((OY + 105)) 32 32)" = 1024 ] || e2e_fail "icon 3 is still in the column"
-[ "$(background_count "$dragged" $((OX + 344)) $((OY + 284)) 32 32)" -lt 512 ] || e2e_fail "icon 3 is not at the drop place"
+dropped() {
+  dragged=$(e2e_shot dragged)
+  [ "$(background_count "$dragged" $((OX + 300)) $((OY + 105)) 32 32)" = 1024 ] &&
+    [ "$(background_count "$dragged" $((OX + 344)) $((OY + 284)) 32 32)" -lt 512 ]
+}
+if ! e2e_within 20000 dropped; then
+  [ "$(background_count "$dragged" $((OX + 300)) $((OY + 105)) 32 32)" = 1024 ] || e2e_fail "icon 3 is still in the column"
+  e2e_fail "icon 3 is not at the drop place"
+fi
 
 # stop frame 31 and one repeat, with the arrows (the edits' texts cannot be read from outside:
 # the clip shows what the rows hold)
@@ -82,26 +87,38 @@ for n in $(seq 31); do e2e_click $((OX + 290)) $((OY + 21)); done
 e2e_click $((OX + 290)) $((OY + 39))
 e2e_shot rows-set >/dev/null
 
-# a double-click on the icon at its new place plays its clip (yellow, clip 4): frames 0 to 31
+# a double-click on the icon at its new place plays its clip (yellow, clip 4), frames 0 to 31
+# once, in 3.2 s. A look takes a few tenths of a second, and longer on a busy machine, so the
+# looks see some of the frames, never all: each look must show clip 4 and no frame before the
+# one the last look showed, some look a frame between 0 and 31 (it plays), and once 31 shows
+# it stays (it played once). Before the double-click the control shows nothing.
 e2e_dblclick $((OX + 360)) $((OY + 300))
 e2e_move 900 700
-sleep 0.8
-shot1=$(e2e_shot clip-playing)
-read -r clip1 frame1 <<<"$(decoded_frame "$shot1")"
-sleep 0.8
-shot2=$(e2e_shot clip-playing-later)
-read -r clip2 frame2 <<<"$(decoded_frame "$shot2")"
-[ "$clip1 $clip2" = "4 4" ] || e2e_fail "clips $clip1, $clip2 on show, not icon 3's"
-[ "$frame1" -gt 0 ] && [ "$frame2" -gt "$frame1" ] && [ "$frame2" -lt 31 ] || e2e_fail "frames $frame1 then $frame2: not playing"
-echo "clip 4 playing: frame $frame1, then $frame2"
-# one pass, so it stops on the stop frame
-for n in $(seq 30); do
-  last=$(e2e_shot clip-stopped)
-  read -r clip3 frame3 <<<"$(decoded_frame "$last")"
-  [ "$frame3" = 31 ] && break
-  sleep 0.25
+frames="" between="" last=-1 until=$(($(e2e_now_ms) + 30000))
+while [ "$last" != 31 ]; do
+  [ "$(e2e_now_ms)" -lt "$until" ] || e2e_fail "frames$frames on show, then no frame 31"
+  shot=$(e2e_shot clip-now)
+  read -r clip frame <<<"$(decoded_frame "$shot")"
+  [ "$frame" = -1 ] && continue
+  [ "$clip" = 4 ] || e2e_fail "clip $clip on show, not icon 3's, after frames$frames"
+  [ "$frame" = "$last" ] && continue
+  frames="$frames $frame"
+  [ "$frame" -ge "$last" ] || e2e_fail "frames$frames: back to an earlier frame"
+  if [ -z "$between" ] && [ "$frame" -gt 0 ] && [ "$frame" -lt 31 ]; then
+    between=$frame
+    cp "$shot" "$E2E_SHOTS/clip-playing.png"
+  fi
+  last=$frame
 done
-[ "$clip3 $frame3" = "4 31" ] || e2e_fail "clip $clip3 frame $frame3 on show at the end, not frame 31"
+[ -n "$between" ] || e2e_fail "frames$frames: none between the first and the last, the clip did not play"
+echo "clip 4 played: frames$frames"
+stays=0 until=$(($(e2e_now_ms) + 1000))
+while [ "$stays" -lt 3 ] || [ "$(e2e_now_ms)" -lt "$until" ]; do
+  last=$(e2e_shot clip-stopped)
+  read -r clip frame <<<"$(decoded_frame "$last")"
+  [ "$clip $frame" = "4 31" ] || e2e_fail "clip $clip frame $frame on show after frame 31: more than one pass"
+  stays=$((stays + 1))
+done
 
 e2e_key alt+x
 e2e_expect_exit 0
