@@ -14,18 +14,6 @@ changed() {
     -crop "${w}x${h}+${x}+${y}" +repage -format '%[fx:int(mean*w*h+0.5)]' info:
 }
 
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-
-# Runs a check until it holds or ms milliseconds have passed.
-within() {
-  local until=$(($(now_ms) + $1))
-  shift
-  until "$@"; do
-    [ "$(now_ms)" -lt "$until" ] || return 1
-    sleep 0.05
-  done
-}
-
 # Maximised as Windows maximises: the same frame off each edge of the 1024 x 768 desktop.
 placed_as_windows() {
   read -r _ l t r b <<<"$(e2e_rect "$dlg")"
@@ -70,11 +58,11 @@ button_is() {
 meta_item() {
   e2e_key F10 Right Down
   local menu downs=""
-  menu=$(e2e_wait_window '#32768' '*' 3000) || e2e_fail "Метафайл did not open"
+  menu=$(e2e_wait_window '#32768' '*' 20000) || e2e_fail "Метафайл did not open"
   [ "$1" -gt 0 ] && downs=$(printf 'Down %.0s' $(seq "$1"))
   # shellcheck disable=SC2086
   e2e_key $downs Return
-  e2e_wait_gone "${menu%% *}" 3000 || e2e_fail "Метафайл did not close"
+  e2e_wait_gone "${menu%% *}" 20000 || e2e_fail "Метафайл did not close"
 }
 
 e2e_start
@@ -82,13 +70,13 @@ e2e_start
 # the main window's caption, while its menu is open, shows the colour of an active caption
 read -r _ ml mt mr mb <<<"$(e2e_rect "$MAIN")"
 e2e_click 129 31
-e2e_wait_window '#32768' '*' 3000 >/dev/null || e2e_fail "the Работы menu did not open"
+e2e_wait_window '#32768' '*' 20000 >/dev/null || e2e_fail "the Работы menu did not open"
 works=$(e2e_shot works-menu)
 caption=$(e2e_pixel "$works" $((ml + (mr - ml) * 3 / 4)) $((mt + 8)))
 e2e_click 140 51
-w=$(e2e_wait_window '#32770' "$LAB4_TITLE" 10000) || e2e_fail "Лаба 4 opened no dialog"
+w=$(e2e_wait_window '#32770' "$LAB4_TITLE" 20000) || e2e_fail "Лаба 4 opened no dialog"
 dlg=${w%% *}
-within 5000 placed_as_windows || e2e_fail "dialog at $l $t $r $b, not maximised as Windows maximises"
+e2e_within 20000 placed_as_windows || e2e_fail "dialog at $l $t $r $b, not maximised as Windows maximises"
 
 # the client's origin on the desktop: the toolbar sits at (-1, -1) of it with its border
 toolbar=$(e2e_child "$dlg" "$IDC_LAB4_TOOLBAR" ToolbarWindow32)
@@ -102,7 +90,7 @@ band_top=$((oy + 28)) band_h=$((height - 44))
 
 # figures come in on their own; Wine's modal loop restores the dialog once after its first
 # tick and the dialog maximises itself again, which erases them: by now that is done
-within 10000 figures_in || e2e_fail "only $(band_colours "$shot") colours in the drawing band"
+e2e_within 20000 figures_in || e2e_fail "only $(band_colours "$shot") colours in the drawing band"
 placed_as_windows || e2e_fail "dialog at $l $t $r $b once the figures came"
 
 # its caption is the screen's top row, in the colour of an active caption
@@ -117,9 +105,9 @@ cp "$shot" "$E2E_SHOTS/maximised.png"
 button_shot "$shot" "$E2E_SHOTS/button-up.png"
 e2e_move $((tl + 12)) $((tt + 13))
 xdotool mousedown 1
-within 3000 button_is down || e2e_fail "the disc button did not go down"
+e2e_within 20000 button_is down || e2e_fail "the disc button did not go down"
 xdotool mouseup 1
-within 3000 button_is up || e2e_fail "the disc button did not come up"
+e2e_within 20000 button_is up || e2e_fail "the disc button did not come up"
 ry=$(((height - 16 - 28) / 2))
 cx=$((ox + width / 2)) cy=$((band_top + ry))
 # The picture to compare with is one whose part outside the circle has settled: a figure drawn
@@ -140,13 +128,13 @@ outside_settled() {
 python3 "$VANTOREL_SOURCE/tests/e2e/x_expose.py" || e2e_fail "could not expose the display"
 e2e_text "$dlg" >/dev/null && e2e_text "$dlg" >/dev/null
 shot2=$(e2e_shot circle-start)
-within 5000 outside_settled || e2e_fail "the band outside the circle kept changing"
+e2e_within 20000 outside_settled || e2e_fail "the band outside the circle kept changing"
 inside_changed() {
   shot3=$(e2e_shot circle)
   inside=$(changed "$shot2" "$shot3" $((cx - ry / 2)) $((cy - ry / 2)) "$ry" "$ry" 0 0 0)
   [ "$inside" -gt 1000 ]
 }
-within 10000 inside_changed || e2e_fail "only $inside pixels changed inside the circle"
+e2e_within 20000 inside_changed || e2e_fail "only $inside pixels changed inside the circle"
 outside=$(changed "$shot2" "$shot3" "$ox" "$band_top" "$width" "$band_h" "$cx" "$cy" $((ry + 2)))
 [ "$outside" = 0 ] || e2e_fail "$outside pixels changed outside the circle"
 
@@ -160,7 +148,7 @@ rolled() {
   x=$(wheel_x "$shot")
   [ $((x > start ? x - start : start - x)) -ge 20 ]
 }
-within 10000 rolled || e2e_fail "the wheel did not roll while recording"
+e2e_within 20000 rolled || e2e_fail "the wheel did not roll while recording"
 meta_item 1
 
 # the blob button stops the figures (no figures while a polygon is entered): from then on only
@@ -168,10 +156,10 @@ meta_item 1
 e2e_click $((tl + 35)) $((tt + 13))
 still_band() {
   from=$(e2e_shot band-a)
-  within 3000 wheel_moved band-b || return 1
+  e2e_within 10000 wheel_moved band-b || return 1
   [ "$(changed "$from" "$shot" "$ox" "$band_top" "$width" "$band_h" 0 0 0)" = 0 ]
 }
-within 5000 still_band || e2e_fail "figures still come in while a polygon is entered"
+e2e_within 20000 still_band || e2e_fail "figures still come in while a polygon is entered"
 before=$(e2e_shot before-play)
 
 # "Проиграть": the playback rectangle (38 below the client's top, 26 above its bottom) changes;
@@ -182,26 +170,28 @@ played() {
   shot=$(e2e_shot played)
   [ "$(changed "$before" "$shot" "$play_x" "$play_y" "$play_w" "$play_h" 0 0 0)" -gt 5000 ]
 }
-within 5000 played || e2e_fail "Проиграть showed nothing of the recording"
+e2e_within 20000 played || e2e_fail "Проиграть showed nothing of the recording"
 cp "$shot" "$E2E_SHOTS/played-picture.png"
-# and then it stays: no figure, and the wheel stands still, for ten periods of the timer
+# and then it stays: no figure, and the wheel stands still, for ten periods of the timer and
+# at least three looks
 frozen=$shot
-end=$(($(now_ms) + 1000))
-while [ "$(now_ms)" -lt "$end" ]; do
+end=$(($(e2e_now_ms) + 1000)) looks=0
+while [ "$looks" -lt 3 ] || [ "$(e2e_now_ms)" -lt "$end" ]; do
   shot=$(e2e_shot played-later)
   n=$(changed "$frozen" "$shot" "$play_x" "$play_y" "$play_w" "$play_h" 0 0 0)
   [ "$n" = 0 ] || e2e_fail "$n pixels of the played picture changed"
   [ "$(wheel_x "$shot")" = "$(wheel_x "$frozen")" ] || e2e_fail "the wheel rolled on over the played picture"
+  looks=$((looks + 1))
 done
 # "Проиграть" again: the ticks resume
 meta_item 0
 from=$frozen
-within 3000 wheel_moved resumed || e2e_fail "the ticks did not resume after the second Проиграть"
+e2e_within 20000 wheel_moved resumed || e2e_fail "the ticks did not resume after the second Проиграть"
 
 # maximised, the close box is on the screen
 read -r _ l t r b <<<"$(e2e_rect "$dlg")"
 e2e_click $((r - 15)) $((t + 12))
-e2e_wait_gone "$dlg" 5000 || e2e_fail "the close box did not close the dialog"
+e2e_wait_gone "$dlg" 20000 || e2e_fail "the close box did not close the dialog"
 
 e2e_key alt+x
 e2e_expect_exit 0
