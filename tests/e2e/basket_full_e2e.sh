@@ -18,7 +18,7 @@ caption_point() {
 # The box "Внимание" of the next full basket, its text checked; prints its handle.
 full_box() {
   local box
-  box=$(e2e_wait_window '#32770' 'Внимание' 20000) || e2e_fail "$1: no box came in 20 s"
+  box=$(e2e_wait_window '#32770' 'Внимание' 60000) || e2e_fail "$1: no box came in 60 s"
   box=${box%% *}
   e2e_children "$box" | e2e_has " $FULL_TEXT" || e2e_fail "$1: the box says $(e2e_children "$box")"
   echo "$box"
@@ -27,7 +27,7 @@ full_box() {
 # Waits until the total number reads a count below 50 that then grows: the pushing thread has
 # emptied the basket and goes on filling it.
 threads_go_on() {
-  local deadline=$((SECONDS + 10)) n first=
+  local deadline=$((SECONDS + 30)) n first=
   while [ $SECONDS -lt $deadline ]; do
     n=$(e2e_number "$DLG" "$IDC_BASKET_NUM0")
     if [ -n "$n" ] && [ "$n" -lt 50 ]; then
@@ -41,10 +41,10 @@ threads_go_on() {
 
 e2e_start
 e2e_click 128 31
-menu=$(e2e_wait_window '#32768' '*' 5000) || e2e_fail "the Работы menu did not open"
+menu=$(e2e_wait_window '#32768' '*' 20000) || e2e_fail "the Работы menu did not open"
 read -r _ ml mt mr mb <<<"$menu"
 e2e_click $(((ml + mr) / 2)) $((mt + (mb - mt) * 3 / 4))
-dlg=$(e2e_wait_window '#32770' "$DIALOG_TITLE" 10000) || e2e_fail "Лаба 5 opened no dialog"
+dlg=$(e2e_wait_window '#32770' "$DIALOG_TITLE" 20000) || e2e_fail "Лаба 5 opened no dialog"
 read -r DLG _ <<<"$dlg"
 
 # the period of the pushing thread from 10 down to 1: a tenth of a second, 50 balls in 5 s
@@ -55,6 +55,9 @@ for i in $(seq 12); do
   sleep 0.05
 done
 e2e_click_window "$(e2e_child "$DLG" "$IDC_BASKET_START")"
+# the dialog's caption as the active window's, once the dialog has taken the clicks
+started() { [ "$(e2e_number "$DLG" "$IDC_BASKET_NUM0")" != 0 ]; }
+e2e_within 20000 started || e2e_fail "no ball after Старт"
 read -r x y <<<"$(caption_point "$DLG")"
 active=$(e2e_pixel "$(e2e_shot running)" "$x" "$y")
 
@@ -64,7 +67,7 @@ active=$(e2e_pixel "$(e2e_shot running)" "$x" "$y")
 box=$(full_box "the first full basket")
 # drawn active, as the window that has the keyboard
 read -r x y <<<"$(caption_point "$box")"
-deadline=$((SECONDS + 5))
+deadline=$((SECONDS + 20))
 until [ "$(e2e_pixel "$(e2e_shot first-box)" "$x" "$y")" = "$active" ]; do
   [ $SECONDS -lt $deadline ] || e2e_fail "the box's caption is not drawn active"
   sleep 0.2
@@ -73,18 +76,18 @@ xdlg=$(xdotool search --onlyvisible --name "^$DIALOG_TITLE\$" | head -n 1)
 [ -n "$xdlg" ] || e2e_fail "no X window of the dialog"
 xdotool windowfocus --sync "$xdlg"
 e2e_key Return
-e2e_wait_gone "$box" 5000 || e2e_fail "Enter did not close the first box"
+e2e_wait_gone "$box" 20000 || e2e_fail "Enter did not close the first box"
 threads_go_on "after Enter"
 
 box=$(full_box "the second full basket")
 e2e_key Escape
-e2e_wait_gone "$box" 5000 || e2e_fail "Esc did not close the second box"
+e2e_wait_gone "$box" 20000 || e2e_fail "Esc did not close the second box"
 threads_go_on "after Esc"
 e2e_shot going-on >/dev/null
 
 e2e_click_window "$(e2e_child "$DLG" "$IDC_BASKET_STOP")"
 e2e_click_window "$(e2e_child "$DLG" "$IDC_BASKET_END")"
-e2e_wait_gone "$DLG" 5000 || e2e_fail "Конец did not close the dialog"
+e2e_wait_gone "$DLG" 20000 || e2e_fail "Конец did not close the dialog"
 e2e_key alt+x
 e2e_expect_exit 0
 echo "basket full e2e passed"

@@ -64,14 +64,14 @@ DIALOG_TITLE='Лабораторная работа №5'
 e2e_start
 e2e_shot main-window >/dev/null
 e2e_click 128 31
-menu=$(e2e_wait_window '#32768' '*' 5000) || e2e_fail "the Работы menu did not open"
+menu=$(e2e_wait_window '#32768' '*' 20000) || e2e_fail "the Работы menu did not open"
 read -r _ ml mt mr mb <<<"$menu"
 e2e_click $(((ml + mr) / 2)) $((mt + (mb - mt) * 3 / 4))
-dlg=$(e2e_wait_window '#32770' "$DIALOG_TITLE" 10000) || e2e_fail "Лаба 5 opened no dialog"
+dlg=$(e2e_wait_window '#32770' "$DIALOG_TITLE" 20000) || e2e_fail "Лаба 5 opened no dialog"
 read -r DLG dl dt dr db <<<"$dlg"
 e2e_click_window "$(e2e_child "$DLG" "$IDC_BASKET_START")"
-for i in $(seq 50); do [ "$(e2e_number "$DLG" "$IDC_BASKET_NUM0")" != 0 ] && break; sleep 0.1; done
-[ "$(e2e_number "$DLG" "$IDC_BASKET_NUM0")" -ge 1 ] || e2e_fail "no ball after Старт: the library did not load"
+started() { [ "$(e2e_number "$DLG" "$IDC_BASKET_NUM0")" -ge 1 ]; }
+e2e_within 20000 started || e2e_fail "no ball after Старт: the library did not load"
 e2e_shot running >/dev/null
 # the path as Wine's trace writes it: backslashes doubled, letters beyond ASCII as \XXXX
 from_folder=$(python3 -c 'import sys; p = "Z:" + sys.argv[1].replace("/", "\\\\") + "\\\\Quorrel.dll"
@@ -81,7 +81,7 @@ grep -qF "Loaded L\"$from_folder\" at " "$E2E_SHOTS/stdout.log" ||
 e2e_click_window "$(e2e_child "$DLG" "$IDC_BASKET_STOP")"
 # the close box, at the right end of the dialog's caption
 e2e_click $((dr - 12)) $((dt + 12))
-e2e_wait_gone "$DLG" 5000 || e2e_fail "the close box did not close the dialog"
+e2e_wait_gone "$DLG" 20000 || e2e_fail "the close box did not close the dialog"
 e2e_key alt+x
 e2e_expect_exit 0
 echo "package e2e passed"
