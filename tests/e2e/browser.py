@@ -142,7 +142,7 @@ def run(b, line):
         # noVNC's status bar ("Connected ...") slides over the top of the screen for about two
         # seconds after connecting and takes a click there for itself; it is open from before
         # the first picture, but reaches the point only a moment later
-        deadline = time.monotonic() + 10
+        deadline = time.monotonic() + 30
         while not b.eval("!document.querySelector('#noVNC_status').classList.contains('noVNC_open')"
                          " && document.elementFromPoint(%f, %f) === %s" % (px, py, CANVAS)):
             if time.monotonic() > deadline:

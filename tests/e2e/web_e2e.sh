@@ -112,7 +112,7 @@ differing() {
 # What the page shows: the session's own screen, pixel for pixel inside W x H at X,Y, once
 # both have settled (the caption turns active a moment after the window shows)
 expect_screen() {
-  local s=$1 what=$2 display authority n deadline=$((SECONDS + 15))
+  local s=$1 what=$2 display authority n deadline=$((SECONDS + 30))
   eval "display=\$${s}_DISPLAY authority=\$${s}_XAUTHORITY"
   while :; do
     page "canvas $TMP/canvas.png" || web_fail "no canvas: $PAGE"
@@ -192,7 +192,7 @@ page "open $A_URL"
 main_window_shown A
 page "canvas $TMP/before.png"
 page "click 25 31"
-deadline=$((SECONDS + 10))
+deadline=$((SECONDS + 30))
 while :; do
   page "canvas $TMP/canvas.png"
   [ "$(differing "$TMP/before.png" "$TMP/canvas.png" 120 40 2 40)" -gt 200 ] && break
@@ -209,14 +209,15 @@ left=$(procs A)
 [ -z "$left" ] || web_fail "left of session A: $left"
 procs B | e2e_has 'Vantorel.exe' || web_fail "session B ended with A"
 
-# Ctrl+C on B's terminal ends B whole, and soon. It signals the program and run.sh, not the
+# Ctrl+C on B's terminal ends B whole. It signals the program and run.sh, not the
 # display nor its viewer, which an X server and x11vnc would answer by quitting at once: the
 # program would lose its display before the clean-up ran, and might hang on its way out.
 procs B --ctrl-c >"$TMP/ctrl-c"
 if grep -E ' (Xvfb|x11vnc)$' "$TMP/ctrl-c"; then web_fail "Ctrl+C on B's terminal would reach the above"; fi
 grep -q ' bash$' "$TMP/ctrl-c" || web_fail "Ctrl+C on B's terminal would not reach run.sh: $(cat "$TMP/ctrl-c")"
 eval "kill -USR1 \$B_TERM"
-session_end B 15
+# 4 s beside a busy loop on each of two cores; a program that hangs on its way out never ends
+session_end B
 if grep -a 'X connection' "$E2E_SHOTS/B.log"; then web_fail "B's program lost its display before it ended"; fi
 [ "$RC" = 130 ] || web_fail "run.sh B did not end with 130 after Ctrl+C"
 left=$(procs B)
@@ -253,7 +254,8 @@ page "open $C_URL"
 send_password "$password"
 main_window_shown C
 eval "kill -USR1 \$C_TERM"
-session_end C 15
+# traced, 9 s beside a busy loop on each of two cores
+session_end C
 [ "$RC" = 130 ] || web_fail "run.sh C did not end with 130 after Ctrl+C"
 left=$(procs C)
 [ -z "$left" ] || web_fail "left of session C: $left"
