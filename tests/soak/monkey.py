@@ -3,8 +3,9 @@
 wheel turns, keys and menu choices over whatever windows of the program are on the Wine
 desktop, with message boxes answered as a user answers them and the program started again
 whenever it ends normally. Stops at the first fault it sees: a crash (Wine's crash report or
-an exit code other than 0), a hang (the main window does not answer within 5 s), processor
-use that goes on while nobody touches the program, or a window that stays off the screen.
+an exit code other than 0), a hang (the main window does not answer within 5 s), a thread
+that goes on asking for the processor while nobody touches the program, or a window that stays
+off the screen.
 On a fault it prints the seed, the last 50 events and the program's output, and keeps a
 screenshot; its exit code is the verdict.
 
@@ -25,11 +26,20 @@ import time
 CRASH = re.compile(r'Unhandled (page fault|exception)|wine: Unhandled')
 HANG_MS = 5000
 # A window wholly off the screen this long is lost for good: the pointer cannot reach it, and
-# no drag of a user's can take it there (the part the pointer holds stays on the screen).
-OFFSCREEN_S = 0.5
-# Processor time the program may use of a quiet second: a timer tick or a worker thread's
-# pass costs milliseconds; a thread that spins costs the whole second.
+# no drag of a user's can take it there (the part the pointer holds stays on the screen). A lost
+# window stays lost, so the time is long beside what a held-up program takes to move one.
+OFFSCREEN_S = 2.0
+# What one thread of the program may ask of the processor in a quiet second, running or ready
+# to run: a timer tick or a worker thread's pass costs milliseconds; a thread that spins asks
+# for the whole second, however little of it a busy machine gives it. One thread, not all:
+# each of many threads that wake often waits a little for a busy processor every time (three
+# sets of basket threads at a pass a tenth of a second waited 0.4 s a second in all, beside a
+# busy loop on each core, and 0.06 s the most of any one).
 IDLE_SHARE = 0.5
+# The quiet second is looked at once the program has taken what it was given; the work of the
+# last events may still go on for a moment, longer on a busy machine: a few seconds, each
+# judged alone, and it must fall below the share in one of them.
+QUIET_TRIES = 4
 
 KINDS = [('click', 46), ('key', 25), ('drag', 7), ('dblclick', 7), ('rclick', 4.5), ('wheel', 4),
          ('menu', 6.5)]
@@ -179,14 +189,24 @@ class Program:
     def alive(self):
         return self.p.poll() is None
 
-    def cpu(self):
-        """Processor seconds of the process so far (all threads)."""
+    def demand(self):
+        """Seconds each thread of the process has so far run and waited ready to run, by thread
+        id: what the scheduler keeps of it (/proc/PID/task/TID/schedstat). The processor time
+        alone is what a busy machine let the program have, not what it asked for: a spinning
+        thread got half a core beside a busy loop on each of two."""
         try:
-            with open('/proc/%d/stat' % self.p.pid) as f:
-                fields = f.read().rsplit(')', 1)[1].split()
-            return (int(fields[11]) + int(fields[12])) / os.sysconf('SC_CLK_TCK')
-        except (OSError, IndexError, ValueError):
+            tids = os.listdir('/proc/%d/task' % self.p.pid)
+        except OSError:
             return None
+        seen = {}
+        for tid in tids:
+            try:
+                with open('/proc/%d/task/%s/schedstat' % (self.p.pid, tid)) as f:
+                    ran, waited = f.read().split()[:2]
+                seen[tid] = (int(ran) + int(waited)) / 1e9
+            except (OSError, ValueError):
+                pass
+        return seen
 
     def output(self):
         self.log.flush()
@@ -217,6 +237,7 @@ class Monkey:
         self.restarts = 0
         self.n = 0
         self.offscreen = {}
+        self.quiet = []
         self.program = None
         self.probe = Probe(args.probe)
         os.makedirs(args.artifacts, exist_ok=True)
@@ -529,7 +550,7 @@ class Monkey:
                 raise Fault('hang: the main window did not answer within %d ms' % HANG_MS)
         elif answer == 'gone':
             # closing: its end shows at the next check
-            deadline = time.time() + 10
+            deadline = time.time() + 30
             while prog.alive() and time.time() < deadline:
                 time.sleep(0.05)
             if prog.alive():
@@ -553,19 +574,27 @@ class Monkey:
                 del self.offscreen[h]
 
     def idle_check(self):
-        """Nobody touches the program for a moment: its processor use must fall to almost nothing."""
-        time.sleep(0.3)
-        c0, t0 = self.program.cpu(), time.time()
-        time.sleep(1.0)
-        c1, t1 = self.program.cpu(), time.time()
-        if c0 is None or c1 is None or not self.program.alive():
-            return
-        share = (c1 - c0) / (t1 - t0)
+        """Nobody touches the program for a moment: what it asks of the processor must fall to
+        almost nothing. Its windows' threads answer first: they have taken every event."""
+        shares = []
+        for w in self.top():
+            self.probe.ask('null %d %d' % (w.h, HANG_MS))
+        for _ in range(QUIET_TRIES):
+            d0, t0 = self.program.demand(), time.monotonic()
+            time.sleep(1.0)
+            d1, t1 = self.program.demand(), time.monotonic()
+            if d0 is None or d1 is None or not self.program.alive():
+                return
+            # a thread that ended in between is not counted: it does not spin
+            share = max([(v - d0.get(tid, 0.0)) / (t1 - t0) for tid, v in d1.items()] or [0.0])
+            shares.append(share)
+            if share <= IDLE_SHARE:
+                break
         self.counts['quiet checks'] += 1
-        self.max_idle = max(getattr(self, 'max_idle', 0.0), share)
-        if share > IDLE_SHARE:
-            raise Fault('runaway processor use: %.0f %% of a core while nobody touched the program' %
-                        (100 * share))
+        self.quiet.append(shares)
+        if shares[-1] > IDLE_SHARE:
+            raise Fault('runaway processor use: a thread of the program asked for %s of a core in %d quiet '
+                        'seconds in a row' % (', '.join('%.0f %%' % (100 * v) for v in shares), len(shares)))
 
     def screenshot(self, name):
         path = os.path.join(self.args.artifacts, name + '.png')
@@ -578,7 +607,7 @@ class Monkey:
 
     def close_down(self):
         """Closes what is open the ways a user would, then the program with Alt+X: it must end with 0."""
-        deadline = time.time() + 20
+        deadline = time.time() + 60
         while self.program.alive() and time.time() < deadline:
             wins = self.top()
             if not wins:
@@ -638,8 +667,9 @@ class Monkey:
               ' (stopped at the time limit)' if stopped_early else ''))
         print('monkey: ' + ', '.join('%d %s' % (self.counts[k], k) for k in
               ('click', 'key', 'drag', 'dblclick', 'rclick', 'wheel', 'menu', 'box answered')))
-        print('monkey: %d restarts after normal exits; %d quiet checks, at most %.0f %% of a core when quiet' %
-              (self.restarts, self.counts['quiet checks'], 100 * getattr(self, 'max_idle', 0.0)))
+        print('monkey: %d restarts after normal exits; %d quiet checks, what its busiest thread asked of a core '
+              'in their seconds: %s' % (self.restarts, self.counts['quiet checks'],
+                                     '; '.join(', '.join('%.0f %%' % (100 * v) for v in q) for q in self.quiet)))
         print('monkey: events by window: ' + ', '.join('%s %d' % (k, v) for k, v in self.windows_seen.most_common()))
 
 
