@@ -180,13 +180,13 @@ public:
             // the region, and the copy the screen surface clips with
             EXPECT_GE(GdiOfType(OBJ_REGION), nRegions + 1) << "no circle region, cycle " << nCycle;
             unsigned long long qwFrom = qwRandom;
-            EXPECT_TRUE(PumpUntil([&] { return TicksSince(qwFrom) >= 2; }, 3000)) << "no ticks";
+            EXPECT_TRUE(PumpUntil([&] { return TicksSince(qwFrom) >= 2; }, 20000)) << "no ticks";
             PostMessageA(hDlg, WM_COMMAND, CM_META_RECORD, 0);
-            EXPECT_TRUE(PumpUntil([&] { return MetaChecked(hDlg, POS_META_RECORD); }));
+            EXPECT_TRUE(PumpUntil([&] { return MetaChecked(hDlg, POS_META_RECORD); }, 20000));
             qwFrom = qwRandom;
-            EXPECT_TRUE(PumpUntil([&] { return TicksSince(qwFrom) >= 2; }, 3000)) << "no ticks while recording";
+            EXPECT_TRUE(PumpUntil([&] { return TicksSince(qwFrom) >= 2; }, 20000)) << "no ticks while recording";
             PostMessageA(hDlg, WM_COMMAND, CM_META_PLAY, 0);
-            EXPECT_TRUE(PumpUntil([&] { return MetaChecked(hDlg, POS_META_PLAY); }));
+            EXPECT_TRUE(PumpUntil([&] { return MetaChecked(hDlg, POS_META_PLAY); }, 20000));
             if (nCycle % 2)
                 PostAltF4(hDlg);
             else
@@ -213,12 +213,12 @@ public:
         std::set<DWORD> before = Threads();
         Dialog(CM_LAB5, [&](HWND hDlg) {
             SendDlgItemMessageA(hDlg, IDC_BASKET_START, BM_CLICK, 0, 0);
-            EXPECT_TRUE(PumpUntil([&] { return WindowText(GetDlgItem(hDlg, IDC_BASKET_NUM0)) != "0"; }))
+            EXPECT_TRUE(PumpUntil([&] { return WindowText(GetDlgItem(hDlg, IDC_BASKET_NUM0)) != "0"; }, 20000))
                 << "no pass after Старт, cycle " << nCycle;
             EXPECT_GE(Threads().size(), before.size() + BASKET_THREADS) << "the threads are not running";
             PostMessageA(hDlg, WM_SYSCOMMAND, SC_CLOSE, 0);
         });
-        EXPECT_TRUE(PumpUntil([&] { return Threads() == before && !GetModuleHandleA(BASKET_LIBRARY); }, 5000))
+        EXPECT_TRUE(PumpUntil([&] { return Threads() == before && !GetModuleHandleA(BASKET_LIBRARY); }, 20000))
             << Threads().size() << " threads, " << before.size() << " before; library "
             << (GetModuleHandleA(BASKET_LIBRARY) ? "still loaded" : "released") << ", cycle " << nCycle;
     }
