@@ -10,34 +10,43 @@ background_count() { e2e_box_pixels "$@" | grep -c "^$BACKGROUND\$" || true; }
 # The clip and frame shown in the animation control of a screenshot, "CLIP FRAME", from the
 # marks of every frame: a bar in the clip's colour on top, eight black/white cells at the
 # bottom holding the frame number (cell 0 = bit 0, at the left). "0 -1" when none shows.
+# Read from the control's pixels in one go: a look at the playing clip must take little time.
 decoded_frame() {
-  e2e_box_pixels "$1" "$ANIM_L" "$ANIM_T" "$ANIM_W" "$ANIM_H" | awk -v w="$ANIM_W" -v h="$ANIM_H" '
-    function near(v, want) { return v >= want - 40 && v <= want + 40 }
-    function clip(x, y,   p, c) {
-      p = px[y * w + x]; split(p, c, " ")
-      if (near(c[1], 255) && near(c[2], 0) && near(c[3], 0)) return 1
-      if (near(c[1], 0) && near(c[2], 255) && near(c[3], 0)) return 2
-      if (near(c[1], 0) && near(c[2], 0) && near(c[3], 255)) return 3
-      if (near(c[1], 255) && near(c[2], 255) && near(c[3], 0)) return 4
-      if (near(c[1], 255) && near(c[2], 0) && near(c[3], 255)) return 5
-      if (near(c[1], 0) && near(c[2], 255) && near(c[3], 255)) return 6
-      return 0
-    }
-    { px[NR - 1] = $0 }
-    END {
-      x = int(w / 2)
-      for (y = 0; y < h; y++) if ((n = clip(x, y)) > 0) break
-      if (y >= h) { print 0, -1; exit }
-      x0 = x; while (x0 > 0 && clip(x0 - 1, y) == n) x0--
-      if (clip(x0 + 1, y + 3) != n || clip(x0 + 118, y + 3) != n) { print 0, -1; exit }
-      f = 0
-      for (b = 0; b < 8; b++) {
-        split(px[(y + 85) * w + x0 + b * 15 + 7], c, " ")
-        if (near(c[1], 255) && near(c[2], 255) && near(c[3], 255)) f += 2 ^ b
-        else if (!(near(c[1], 0) && near(c[2], 0) && near(c[3], 0))) { print n, -1; exit }
-      }
-      print n, f
-    }'
+  "$CONVERT" "$1" -crop "${ANIM_W}x${ANIM_H}+${ANIM_L}+${ANIM_T}" +repage -depth 8 ppm:- | python3 -c '
+import sys
+magic, size, depth, px = sys.stdin.buffer.read().split(b"\n", 3)
+w, h = map(int, size.split())
+colours = {(1, 0, 0): 1, (0, 1, 0): 2, (0, 0, 1): 3, (1, 1, 0): 4, (1, 0, 1): 5, (0, 1, 1): 6}
+def level(x, y):
+    """each channel as 0 or 1 when within 40 of 0 or 255, None otherwise; None off the picture"""
+    if not (0 <= x < w and 0 <= y < h):
+        return None
+    rgb = px[3 * (y * w + x):3 * (y * w + x) + 3]
+    if any(40 < v < 215 for v in rgb):
+        return None
+    return tuple(int(v >= 215) for v in rgb)
+def clip(x, y):
+    return colours.get(level(x, y), 0)
+def frame():
+    x = w // 2
+    y = next((y for y in range(h) if clip(x, y)), None)
+    if y is None:
+        return 0, -1
+    n = clip(x, y)
+    x0 = x
+    while x0 > 0 and clip(x0 - 1, y) == n:
+        x0 -= 1
+    if clip(x0 + 1, y + 3) != n or clip(x0 + 118, y + 3) != n:
+        return 0, -1
+    f = 0
+    for b in range(8):
+        cell = level(x0 + b * 15 + 7, y + 85)
+        if cell not in ((0, 0, 0), (1, 1, 1)):
+            return n, -1
+        f += cell[0] << b
+    return n, f
+print(*frame())
+'
 }
 
 e2e_start
