@@ -607,7 +607,9 @@ class Monkey:
 
     def close_down(self):
         """Closes what is open the ways a user would, then the program with Alt+X: it must end with 0."""
-        deadline = time.time() + 60
+        # the short run's 130 s, its last quiet check and this stay within the suite's 180 s for
+        # it, so that a program that will not close is the monkey's verdict, not a time-out
+        deadline = time.time() + 30
         while self.program.alive() and time.time() < deadline:
             wins = self.top()
             if not wins:
