@@ -21,6 +21,7 @@ full_box() {
   box=$(e2e_wait_window '#32770' 'Внимание' 60000) || e2e_fail "$1: no box came in 60 s"
   box=${box%% *}
   e2e_children "$box" | e2e_has " $FULL_TEXT" || e2e_fail "$1: the box says $(e2e_children "$box")"
+  e2e_wait_active "$box" || e2e_fail "$1: the box did not become active"
   echo "$box"
 }
 

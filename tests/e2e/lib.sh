@@ -77,6 +77,7 @@ e2e_start() {
   local w
   w=$(e2e_wait_window GeneralWindow 'Лабораторные работы 2005 - ПО' 20000) || e2e_fail "main window did not appear"
   MAIN=${w%% *}
+  e2e_wait_active "$MAIN" || e2e_fail "the main window did not become active"
 }
 
 e2e_wait_window() {
@@ -87,6 +88,16 @@ e2e_wait_window() {
 }
 
 e2e_wait_gone() { e2e_probe gone "$1" "${2:-20000}" >/dev/null; }
+# Whether the window is the active one of its thread, and of its input when threads share one
+# (a box of the library's on a worker thread).
+e2e_is_active() {
+  local active
+  read -r _ active _ <<<"$(e2e_probe gui "$1")"
+  [ "$active" = "$1" ]
+}
+# A window shows a moment before it is made active: keys sent in between go to the window
+# active before. Waits until it is.
+e2e_wait_active() { e2e_within "${2:-20000}" e2e_is_active "$1"; }
 # How many threads the process of a window has, "gone" once the window is.
 e2e_threads() { e2e_probe threads "$1"; }
 e2e_text() { e2e_probe text "$1"; }
@@ -129,6 +140,7 @@ e2e_box() {
   box=${box%% *}
   e2e_children "$box" | awk -v t=" $text" 'substr($0, length($0) - length(t) + 1) == t {f = 1} END {exit !f}' ||
     e2e_fail "$what: the box says $(e2e_children "$box")"
+  e2e_wait_active "$box" || e2e_fail "$what: the box did not become active"
   [ -n "$shot" ] && e2e_shot "$shot" >/dev/null
   e2e_key Return
   e2e_wait_gone "$box" 20000 || e2e_fail "$what: the box did not close"

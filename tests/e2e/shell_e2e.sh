@@ -41,6 +41,7 @@ about_pressed() {
   ABOUTS=$(abouts)
   [ "$ABOUTS" = 0 ] || { [ "${capture:-0}" != 0 ] && [ "$(e2e_text "$capture")" = "Удачи!" ]; }
 }
+e2e_wait_active "$about" || e2e_fail "About did not become active"
 e2e_key alt+x alt+h Escape Tab
 xdotool keydown space
 pressed=0
