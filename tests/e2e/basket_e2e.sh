@@ -76,6 +76,5 @@ e2e_shot stopped >/dev/null
 e2e_click $((dr - 12)) $((dt + 12))
 e2e_wait_gone "$DLG" 20000 || e2e_fail "the close box did not close the dialog"
 e2e_shot closed >/dev/null
-e2e_key alt+x
-e2e_expect_exit 0
+e2e_alt_x
 echo "basket e2e passed"

@@ -89,6 +89,5 @@ e2e_shot going-on >/dev/null
 e2e_click_window "$(e2e_child "$DLG" "$IDC_BASKET_STOP")"
 e2e_click_window "$(e2e_child "$DLG" "$IDC_BASKET_END")"
 e2e_wait_gone "$DLG" 20000 || e2e_fail "Конец did not close the dialog"
-e2e_key alt+x
-e2e_expect_exit 0
+e2e_alt_x
 echo "basket full e2e passed"

@@ -83,6 +83,7 @@ e2e_shot closed >/dev/null
 # no second box: Alt+H reaches the main window's loop only once the sheet's code has returned
 # to it, and a message posted on the way there comes before the key; so when About opens,
 # every box that code showed has come
+e2e_wait_active "$MAIN" || e2e_fail "the main window did not become active again"
 e2e_key alt+h
 about_or_box() {
   windows=$(e2e_probe windows)
@@ -94,6 +95,5 @@ about=$(awk '$2 == "#32770" {print $1; exit}' <<<"$windows")
 e2e_click_window "$(e2e_child "$about" "$IDC_ABOUT_LUCK")"
 e2e_wait_gone "$about" 20000 || e2e_fail "Удачи! did not close About"
 
-e2e_key alt+x
-e2e_expect_exit 0
+e2e_alt_x
 echo "display sheet e2e passed"

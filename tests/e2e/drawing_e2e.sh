@@ -193,6 +193,5 @@ read -r _ l t r b <<<"$(e2e_rect "$dlg")"
 e2e_click $((r - 15)) $((t + 12))
 e2e_wait_gone "$dlg" 20000 || e2e_fail "the close box did not close the dialog"
 
-e2e_key alt+x
-e2e_expect_exit 0
+e2e_alt_x
 echo "drawing e2e passed"

@@ -209,6 +209,14 @@ e2e_pixel() {
   "$CONVERT" "$1" -format "%[fx:int(255*p{$2,$3}.r)] %[fx:int(255*p{$2,$3}.g)] %[fx:int(255*p{$2,$3}.b)]\n" info:
 }
 
+# Alt+X once the main window is active again (a dialog that closed hands it back a moment
+# later, and a key sent in between reaches no window), and the program's end with 0.
+e2e_alt_x() {
+  e2e_wait_active "$MAIN" || e2e_fail "the main window did not become active again"
+  e2e_key alt+x
+  e2e_expect_exit 0
+}
+
 e2e_program_ended() { ! kill -0 "$E2E_PID" 2>/dev/null; }
 # Waits for the program to end and checks its exit code.
 e2e_expect_exit() {

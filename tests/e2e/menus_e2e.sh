@@ -99,6 +99,5 @@ e2e_shot context-caption >/dev/null
 e2e_key Escape
 e2e_wait_gone "$CAP" 20000 || e2e_fail "caption menu did not close"
 
-e2e_key alt+x
-e2e_expect_exit 0
+e2e_alt_x
 echo "menus e2e passed"

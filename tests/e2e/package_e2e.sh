@@ -82,6 +82,5 @@ e2e_click_window "$(e2e_child "$DLG" "$IDC_BASKET_STOP")"
 # the close box, at the right end of the dialog's caption
 e2e_click $((dr - 12)) $((dt + 12))
 e2e_wait_gone "$DLG" 20000 || e2e_fail "the close box did not close the dialog"
-e2e_key alt+x
-e2e_expect_exit 0
+e2e_alt_x
 echo "package e2e passed"

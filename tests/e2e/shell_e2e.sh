@@ -61,8 +61,7 @@ about=${about%% *}
 e2e_click_window "$(e2e_child "$about" "$IDC_ABOUT_LUCK")"
 e2e_wait_gone "$about" 20000 || e2e_fail "Удачи! did not close About"
 
-e2e_key alt+x
-e2e_expect_exit 0
+e2e_alt_x
 
 # "Выход ALT+X" from the Файл menu
 e2e_start

@@ -55,6 +55,5 @@ left=$(compgen -G "$READY.test.*" || true)
 [ -z "$left" ] || e2e_fail "test.sh left its copy behind: $left"
 
 # and the program still ends as a user ends it
-e2e_key alt+x
-e2e_expect_exit 0
+e2e_alt_x
 echo "test command e2e passed"

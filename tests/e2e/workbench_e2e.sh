@@ -129,6 +129,5 @@ while [ "$stays" -lt 3 ] || [ "$(e2e_now_ms)" -lt "$until" ]; do
   stays=$((stays + 1))
 done
 
-e2e_key alt+x
-e2e_expect_exit 0
+e2e_alt_x
 echo "workbench e2e passed"
