@@ -56,7 +56,8 @@ inline std::ostream &operator<<(std::ostream &os, const WizButtons &b)
 // The pages post their buttons, so they change a moment after the page became active.
 inline bool WaitButtons(HWND hSheet, WizButtons want)
 {
-    return PumpUntil([&] { return ButtonsOf(hSheet) == want; }, 3000);
+    // the buttons come by a posted message: a deadline only for a sheet that never sets them
+    return PumpUntil([&] { return ButtonsOf(hSheet) == want; }, 20000);
 }
 
 const WizButtons wbPage1 = {false, true, false};

@@ -276,6 +276,7 @@ TEST_F(Cycles, DialogsOpenedAndClosedAgainAndAgainGrowNothing)
     // from the cycle after the half-way copy of the figures, the test's own last allocation
     size_t nFrom = kWarmUp + nCycles / 2;
     long nHeapGrowth = nFrom < heapAt.size() ? (long)heapAt.back() - (long)heapAt[nFrom] : 0;
+    int nHeapCycles = nFrom < heapAt.size() ? (int)(heapAt.size() - 1 - nFrom) : 0;
     std::printf("cycles: %d after %d of warm-up, %.0f s\n%s", nCycles, kWarmUp, dSeconds,
                 ProcessFiguresTable(
                     {{"at the start", fStart}, {"after warm-up", fWarm}, {"half-way", fMid}, {"at the end", fLast}})
@@ -284,8 +285,7 @@ TEST_F(Cycles, DialogsOpenedAndClosedAgainAndAgainGrowNothing)
                 "%+.1f and %+.1f\n",
                 PerCycle(fWarm.nResident, fLast.nResident, nCycles), PerCycle(fWarm.nPrivate, fLast.nPrivate, nCycles),
                 dPerCycle, PerCycle(fMid.nPrivate, fLast.nPrivate, nSecondHalf));
-    std::printf("cycles: the heaps' blocks in use %+ld bytes over the last %d cycles\n", nHeapGrowth,
-                (int)(heapAt.size() - 1 - nFrom));
+    std::printf("cycles: the heaps' blocks in use %+ld bytes over the last %d cycles\n", nHeapGrowth, nHeapCycles);
 
     std::vector<std::string> changed = ProcessFiguresChanged(fWarm, fLast);
     EXPECT_TRUE(changed.empty()) << "changed over " << nCycles << " cycles: " << testing::PrintToString(changed);
@@ -293,8 +293,8 @@ TEST_F(Cycles, DialogsOpenedAndClosedAgainAndAgainGrowNothing)
     for (const auto &c : changedBy)
         ADD_FAILURE() << "first changed by \"" << c.first << "\": " << testing::PrintToString(c.second);
     // What lives on the heaps is exact: the same after every cycle once warm, under load too.
-    EXPECT_LE(nHeapGrowth, 1024) << "the heaps hold " << nHeapGrowth << " bytes more after "
-                                 << heapAt.size() - 1 - nFrom << " cycles";
+    EXPECT_LE(nHeapGrowth, 1024) << "the heaps hold " << nHeapGrowth << " bytes more after " << nHeapCycles
+                                 << " cycles";
     // What the process holds is not: its heaps and Wine's keep settling by some hundreds of KiB
     // in all, more on a busy machine (+22.8 KiB a cycle over 13 cycles was seen), while a leak
     // of every opening grows with the count.

@@ -160,8 +160,9 @@ inline void MouseClick(HWND hWnd, int x, int y)
 {
     MouseTo(hWnd, x, y);
     PumpFor(20);
+    // both in the queue before the press is handled: input comes before timer messages, so an
+    // up-down's auto-repeat cannot fire between them however late this thread runs
     MouseButton(MOUSEEVENTF_LEFTDOWN);
-    PumpFor(20);
     MouseButton(MOUSEEVENTF_LEFTUP);
     // An up-down holds the capture from the press to the release; under load a next click
     // sent before the release was handled goes to it (or its auto-repeat fires).
