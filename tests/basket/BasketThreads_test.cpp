@@ -763,7 +763,7 @@ struct FailedStartWatch {
 TEST_F(Threads, StartThatCannotMakeAThreadReportsAndLeavesNoWorker)
 {
     // no thread of the program is ended from outside
-    EXPECT_EQ(KernelImportSlot("TerminateThread"), nullptr);
+    EXPECT_EQ(ImportSlot("kernel32.dll", "TerminateThread"), nullptr);
     KernelCalls kernel;
     ASSERT_TRUE(kernel.Hooked()) << "a thread function not found among the imports";
     kernel.Watch(GetCurrentThreadId());

@@ -16,26 +16,6 @@
 #include <vector>
 #include "BasketTesting.h"
 
-// The entry of a function of kernel32 in this program's import table, by name; NULL if the
-// program does not import it by name.
-inline void **KernelImportSlot(const char *cName)
-{
-    BYTE *pBase = (BYTE *)GetModuleHandleA(NULL);
-    IMAGE_NT_HEADERS *pNt = (IMAGE_NT_HEADERS *)(pBase + ((IMAGE_DOS_HEADER *)pBase)->e_lfanew);
-    IMAGE_DATA_DIRECTORY dir = pNt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    for (IMAGE_IMPORT_DESCRIPTOR *d = (IMAGE_IMPORT_DESCRIPTOR *)(pBase + dir.VirtualAddress); d->Name; d++) {
-        if (_stricmp((char *)(pBase + d->Name), "kernel32.dll") || !d->OriginalFirstThunk)
-            continue;
-        IMAGE_THUNK_DATA *pNames = (IMAGE_THUNK_DATA *)(pBase + d->OriginalFirstThunk);
-        void **pSlots = (void **)(pBase + d->FirstThunk);
-        for (int k = 0; pNames[k].u1.AddressOfData; k++)
-            if (!IMAGE_SNAP_BY_ORDINAL(pNames[k].u1.Ordinal) &&
-                !strcmp((char *)((IMAGE_IMPORT_BY_NAME *)(pBase + pNames[k].u1.AddressOfData))->Name, cName))
-                return &pSlots[k];
-    }
-    return nullptr;
-}
-
 class KernelCalls {
 public:
     // A thread the program made while this lived, in the order it made them.
@@ -102,7 +82,7 @@ public:
         LeaveCriticalSection(&s.cs);
         bHooked = true;
         for (Patch &p : Patches()) {
-            p.pSlot = KernelImportSlot(p.cName);
+            p.pSlot = ImportSlot("kernel32.dll", p.cName);
             bHooked = bHooked && p.pSlot;
             if (p.pSlot)
                 Point(p.pSlot, p.pHook);

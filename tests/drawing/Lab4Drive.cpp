@@ -263,28 +263,6 @@ HENHMETAFILE WINAPI WatchCloseEnhMetaFile(HDC hdc)
     return h;
 }
 
-// The import slot of cFunc in this executable's table, where the linked-in program code calls through.
-void **ImportSlot(const char *cDll, const char *cFunc)
-{
-    BYTE *pBase = reinterpret_cast<BYTE *>(GetModuleHandleA(NULL));
-    auto *pNt = reinterpret_cast<IMAGE_NT_HEADERS *>(pBase + reinterpret_cast<IMAGE_DOS_HEADER *>(pBase)->e_lfanew);
-    const IMAGE_DATA_DIRECTORY &dir = pNt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    for (auto *pImp = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR *>(pBase + dir.VirtualAddress); pImp->Name; pImp++) {
-        if (_stricmp(reinterpret_cast<char *>(pBase + pImp->Name), cDll))
-            continue;
-        auto *pNames = reinterpret_cast<IMAGE_THUNK_DATA *>(pBase + pImp->OriginalFirstThunk);
-        auto *pSlots = reinterpret_cast<IMAGE_THUNK_DATA *>(pBase + pImp->FirstThunk);
-        for (; pNames->u1.AddressOfData; pNames++, pSlots++) {
-            if (IMAGE_SNAP_BY_ORDINAL(pNames->u1.Ordinal))
-                continue;
-            auto *pByName = reinterpret_cast<IMAGE_IMPORT_BY_NAME *>(pBase + pNames->u1.AddressOfData);
-            if (!strcmp(reinterpret_cast<char *>(pByName->Name), cFunc))
-                return reinterpret_cast<void **>(&pSlots->u1.Function);
-        }
-    }
-    return NULL;
-}
-
 template <typename F> void Hook(const char *cFunc, F &real, F watch)
 {
     void **pSlot = ImportSlot("gdi32.dll", cFunc);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <gtest/gtest.h>
 #include "shell/shell.h"
@@ -512,4 +513,27 @@ ChildProcess::~ChildProcess()
         CloseHandle(pi.hThread);
     if (pi.hProcess)
         CloseHandle(pi.hProcess);
+}
+
+// Walks the import directory of this executable: the program's code linked into a test program
+// calls every system function through its entry there.
+void **ImportSlot(const char *cDll, const char *cFunc)
+{
+    BYTE *pBase = reinterpret_cast<BYTE *>(GetModuleHandleA(NULL));
+    auto *pNt = reinterpret_cast<IMAGE_NT_HEADERS *>(pBase + reinterpret_cast<IMAGE_DOS_HEADER *>(pBase)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY &dir = pNt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    for (auto *pImp = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR *>(pBase + dir.VirtualAddress); pImp->Name; pImp++) {
+        if (_stricmp(reinterpret_cast<char *>(pBase + pImp->Name), cDll) || !pImp->OriginalFirstThunk)
+            continue;
+        auto *pNames = reinterpret_cast<IMAGE_THUNK_DATA *>(pBase + pImp->OriginalFirstThunk);
+        auto *pSlots = reinterpret_cast<IMAGE_THUNK_DATA *>(pBase + pImp->FirstThunk);
+        for (; pNames->u1.AddressOfData; pNames++, pSlots++) {
+            if (IMAGE_SNAP_BY_ORDINAL(pNames->u1.Ordinal))
+                continue;
+            auto *pByName = reinterpret_cast<IMAGE_IMPORT_BY_NAME *>(pBase + pNames->u1.AddressOfData);
+            if (!strcmp(reinterpret_cast<char *>(pByName->Name), cFunc))
+                return reinterpret_cast<void **>(&pSlots->u1.Function);
+        }
+    }
+    return NULL;
 }

@@ -134,6 +134,10 @@ private:
     void RelayJoin();
 };
 
+// The entry of cFunc of cDll (by name) in this test program's import table, where the program's
+// code linked into it calls through: a test points it at a hook of its own. NULL if not imported.
+void **ImportSlot(const char *cDll, const char *cFunc);
+
 // Sends the parent the command a click on child button id sends (WM_COMMAND with BN_CLICKED),
 // returning when its handler returned; the button itself is not pressed.
 void ClickButton(HWND hParent, int id);
