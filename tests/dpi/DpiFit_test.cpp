@@ -987,7 +987,26 @@ void ResizedCheck(Findings &f, HWND hDlg)
         }
     if (!bTicked)
         f.cuts.push_back("no tick came");
-    else if (nRed || xRight - xLeft + 1 > WHEEL_WIDTH + 1)
+    // the status bar's rows above the band as it paints them itself: a bar that was not
+    // repainted for its new size shows what was there before
+    HWND hStatus = GetDlgItem(hDlg, IDC_LAB4_STATUS);
+    RECT rStatus = hStatus ? RectInParent(hStatus) : RECT{};
+    int yTop = std::max(0, (int)rStatus.top), yEnd = rc.bottom - nYSBar;
+    if (hStatus && yTop < yEnd) {
+        RedrawWindow(hStatus, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        GdiFlush();
+        Canvas repainted(rc.right, rc.bottom);
+        FromClient(repainted, hDlg);
+        int nStale = 0, xStale = -1;
+        for (int y = yTop; y < yEnd; y++)
+            for (int x = 0; x < rc.right; x++)
+                if (shown.At(x, y) != repainted.At(x, y))
+                    nStale++, xStale = xStale < 0 ? x : xStale;
+        if (nStale)
+            f.cuts.push_back("the status bar's rows " + std::to_string(yTop) + " to " + std::to_string(yEnd - 1) +
+                             " show " + std::to_string(nStale) + " pixels it does not paint, the first at x " +
+                             std::to_string(xStale));
+    } else if (nRed || xRight - xLeft + 1 > WHEEL_WIDTH + 1)
         f.cuts.push_back("the band over the bottom " + std::to_string(nYSBar) + " rows of " +
                          SizeText(rc.right, rc.bottom) + " has " + std::to_string(nOther) + " pixels not white (" +
                          std::to_string(nRed) + " of them the red painted over it) from x " + std::to_string(xLeft) +
@@ -1204,6 +1223,9 @@ void Resize(HWND hDlg, std::vector<std::pair<std::string, Findings>> &fSizes)
         fSizes.push_back({"opened", Findings{{"not maximised"}, {}}});
         return;
     }
+    // while corners are entered the ticks draw no figures, which would also cover the status
+    // bar's rows above the band (the dialog does not clip its children)
+    Command(hDlg, CM_CLIP_POLYGON);
     hTicking = hDlg;
     HHOOK hHook = SetWindowsHookExA(WH_GETMESSAGE, TickCount, NULL, GetCurrentThreadId());
     RECT rScreen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
