@@ -185,9 +185,25 @@ ensure_classic_look() {
   wineserver -w </dev/null >/dev/null 2>&1
 }
 
+# The test command builds first, then names its build folder here for all that its tests run:
+# a command a test runs in turn (run.sh in the browser test, test.sh in the test command's own
+# test) builds nothing into it. An edit made while the suite runs is not built in half-way,
+# under programs other tests are running and the ZIP the package test reads.
+build_in_use() {
+  [ -n "${VANTOREL_BUILD_IN_USE:-}" ] && [ -d "$VANTOREL_BUILD" ] &&
+    [ "$(cd "$VANTOREL_BUILD" && pwd -P)" = "$VANTOREL_BUILD_IN_USE" ]
+}
+
+# The suite's tests use the build as it is from here on.
+build_hold() {
+  VANTOREL_BUILD_IN_USE=$(cd "$VANTOREL_BUILD" && pwd -P)
+  export VANTOREL_BUILD_IN_USE
+}
+
 # The preset "mingw" of CMakePresets.json, in $VANTOREL_BUILD. A build with nothing to do says
 # nothing: Ninja's dry run tells first, and only a real build shows its progress and errors.
 build() {
+  build_in_use && return 0
   if [ ! -f "$VANTOREL_BUILD/build.ninja" ]; then
     (cd "$VANTOREL_ROOT" && cmake --preset mingw -B "$VANTOREL_BUILD" >/dev/null)
   fi

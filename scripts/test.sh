@@ -8,7 +8,8 @@ prepare
 # the browser test runs run.sh's web view in Chromium (and traces what it starts); the ZIP test
 # unpacks the release ZIP
 ensure_packages "$VANTOREL_WEB_PACKAGES $VANTOREL_TEST_PACKAGES"
-cmake --build "$VANTOREL_BUILD" --target package
+build_in_use || cmake --build "$VANTOREL_BUILD" --target package
+build_hold
 wine_session test
 
 jobs=${VANTOREL_TEST_JOBS:-$(nproc)}

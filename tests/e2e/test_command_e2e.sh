@@ -32,9 +32,16 @@ e2e_start
 answers || e2e_fail "the program started by hand does not answer"
 shell_pid=$E2E_PID
 
-# At most three minutes of its own: it builds nothing that the suite has not built. As a user
-# starts it, from no session; with a test that runs under Wine, which must run in the
-# command's copy, not in the ready prefix beside the user's program.
+# What the suite's build folder holds now: the command run from a test builds nothing into
+# it, not even the ZIP, which the command's own first step writes afresh.
+built() {
+  stat -c '%n %s %Y' "$VANTOREL_BUILD/.ninja_log" "$VANTOREL_BUILD"/Vantorel-*-win32.zip
+}
+before=$(built)
+
+# At most three minutes of its own. As a user starts it, from no session; with a test that
+# runs under Wine, which must run in the command's copy, not in the ready prefix beside the
+# user's program.
 set +e
 env -u DISPLAY -u XAUTHORITY -u VANTOREL_SESSION_PREFIX VANTOREL_WINEPREFIX="$READY" \
   VANTOREL_VERDICT_PREFIXES="$WORK/prefixes" timeout -k 5 180 \
@@ -44,6 +51,7 @@ set -e
 [ "$rc" = 0 ] || e2e_fail "test.sh ended with $rc: $(tail -n 5 "$E2E_SHOTS/test.log")"
 e2e_has '100% tests passed, 0 tests failed out of 2' <"$E2E_SHOTS/test.log" ||
   e2e_fail "test.sh did not run both tests: $(tail -n 5 "$E2E_SHOTS/test.log")"
+[ "$(built)" = "$before" ] || e2e_fail "test.sh run from the suite wrote into its build folder: $(built)"
 [ "$(cat "$WORK/prefixes" 2>/dev/null)" != "" ] || e2e_fail "the test under Wine said nothing of its prefix"
 while read -r prefix; do
   case $prefix in "$READY".test.*/prefix) ;; *) e2e_fail "a test ran in $prefix, not in the command's copy" ;; esac
