@@ -66,10 +66,10 @@ for dpi in "${DPIS[@]}"; do
   RC[$dpi]=$?
 done
 
-# Windows-1251, as the program writes, for this terminal
+# in UTF-8 already, as gtest-verdict shows what a test prints
 for dpi in "${DPIS[@]}"; do
   echo "---- $dpi DPI ----"
-  iconv -f CP1251 -t UTF-8 "$WORK/out-$dpi.log" | tr -d '\r'
+  tr -d '\r' <"$WORK/out-$dpi.log"
 done
 
 # the table: a row a window, in the order the first run met them
@@ -78,7 +78,7 @@ import sys
 work, dpis = sys.argv[1], sys.argv[2:]
 rows, cells = [], {}
 for dpi in dpis:
-    with open(f"{work}/out-{dpi}.log", encoding="cp1251", errors="replace") as f:
+    with open(f"{work}/out-{dpi}.log", encoding="utf-8", errors="replace") as f:
         for line in f:
             line = line.rstrip("\r\n")
             if line.startswith("[fit] ") and "\t" in line:
