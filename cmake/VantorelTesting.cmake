@@ -5,10 +5,11 @@ set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
 # The labels a test may carry: the subsystems, each named after its folder under vantorel/ (and
-# quorrel/ for the library), and what else the suite checks: the two commands and the tools
-# under scripts/, the README's pictures under docs/. `ctest -L basket` runs every test that
-# covers the basket, the ones in other folders that pin its texts or drive it included.
-set(VANTOREL_TEST_LABELS shell workbench menus display_sheet drawing basket quorrel scripts docs)
+# quorrel/ for the library, textfit/ for the fitting of texts that two of them share), and what
+# else the suite checks: the two commands and the tools under scripts/, the README's pictures
+# under docs/. `ctest -L basket` runs every test that covers the basket, the ones in other
+# folders that pin its texts or drive it included.
+set(VANTOREL_TEST_LABELS shell workbench menus display_sheet drawing basket quorrel textfit scripts docs)
 set(VANTOREL_SUBSYSTEMS shell workbench menus display_sheet drawing basket)
 
 # vantorel_test_labels(<name> [labels...]): the labels given, or, with none, the folder the

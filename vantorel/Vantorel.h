@@ -14,10 +14,4 @@ extern MSG Msg;                   /* the message loop's own record; the tooltip 
    its picture item by the menu bar's height */
 extern int nXBorder, nYBorder, nYCaption, nYMenu;
 
-/* A text shown whole whatever the platform's fonts: when cText (NULL: the control's own text),
-   measured in a static's or single-line edit's font, does not fit where the control shows it,
-   the control gets the largest font of that face and weight in which it fits. A text that fits
-   keeps its font. The fonts are made once and last the run. */
-void TextFit(HWND hControl, const char *cText);
-
 #endif

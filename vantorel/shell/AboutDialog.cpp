@@ -1,4 +1,5 @@
 #include "shell/shell.h"
+#include "textfit/TextFit.h"
 
 /* The course's line takes two in the dialog's font at 120 DPI under Wine */
 static void AboutTextsFit(HWND hDlg)

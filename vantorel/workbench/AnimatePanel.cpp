@@ -2,6 +2,7 @@
 #include "workbench/workbench.h"
 #include "workbench/AnimatePanel.h"
 #include "workbench/WorkbenchCalc.h"
+#include "textfit/TextFit.h"
 
 static HWND hStatic[PARAM_ROW_COUNT];
 static HWND hEdit[PARAM_ROW_COUNT];

@@ -1,18 +1,20 @@
 #include <string>
+#include <vector>
 #include <gtest/gtest.h>
 #include "TestSupport.h"
+#include "textfit/TextFit.h"
 
 namespace {
 
 const char cLong[] = "Межкадровый интервал:";
 
-// Whether the control's text (or cText) fits its client area in the control's font now,
-// broken into lines where it wraps.
+// Whether the control's text (or cText) fits its client area in the control's font now (an
+// edit's: its formatting rectangle), broken into lines where it wraps.
 bool Fits(HWND h, const std::string &cText, UINT uFormat)
 {
     RECT rRoom;
     GetClientRect(h, &rRoom);
-    if (uFormat & DT_SINGLELINE) {
+    if (!lstrcmpiA(ClassOf(h).c_str(), "edit")) {
         RECT rFormat;
         SendMessageA(h, EM_GETRECT, 0, (LPARAM)&rFormat);
         IntersectRect(&rRoom, &rRoom, &rFormat);
@@ -133,6 +135,44 @@ TEST_F(TextFitTest, FontsAreMadeOnceAndHopelessTextsKeepTheirs)
     TextFit(hHopeless, NULL);
     EXPECT_EQ(SendMessageA(hHopeless, WM_GETFONT, 0, 0), 0);
     EXPECT_EQ(FontObjects(), nFonts) << "fonts were made and kept, or tried and not deleted";
+}
+
+// However many sizes the controls of a run need, each gets the one that fits: a fitted size is
+// used even when others were fitted before it.
+TEST_F(TextFitTest, EverySizeThatFitsIsUsedHoweverManyWereFittedBefore)
+{
+    LOGFONTA lf = {};
+    GetObjectA(GetStockObject(SYSTEM_FONT), sizeof lf, &lf);
+    lf.lfHeight = -24;
+    lf.lfWidth = 0;
+    lf.lfOutPrecision = OUT_TT_ONLY_PRECIS;
+    std::vector<HFONT> hBases;
+    for (LONG lWeight : {FW_NORMAL, FW_BOLD}) {
+        lf.lfWeight = lWeight;
+        hBases.push_back(CreateFontIndirectA(&lf));
+    }
+    std::vector<LOGFONTA> lfChosen;
+    for (HFONT hBase : hBases)
+        for (int cy = 8; cy <= 22; cy++) {
+            HWND h = CreateWindowExA(0, "static", "Кадр", WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP, 0, 0, 380, cy,
+                                     hParent, NULL, hGlobalInstance, NULL);
+            ASSERT_TRUE(h);
+            SendMessageA(h, WM_SETFONT, (WPARAM)hBase, FALSE);
+            if (Fits(h, "Кадр", DT_SINGLELINE))
+                continue;
+            TextFit(h, NULL);
+            EXPECT_TRUE(Fits(h, "Кадр", DT_SINGLELINE))
+                << "room " << cy << " high, fitted after " << lfChosen.size() << " other sizes";
+            LOGFONTA lfNow = LogFontOf(h);
+            bool bNew = true;
+            for (const LOGFONTA &lfSeen : lfChosen)
+                bNew = bNew && !(lfSeen.lfHeight == lfNow.lfHeight && lfSeen.lfWeight == lfNow.lfWeight);
+            if (bNew && (HFONT)SendMessageA(h, WM_GETFONT, 0, 0) != hBase)
+                lfChosen.push_back(lfNow);
+        }
+    EXPECT_GE(lfChosen.size(), 17u) << "the rooms did not call for seventeen sizes";
+    for (HFONT hBase : hBases)
+        DeleteObject(hBase);
 }
 
 } // namespace

@@ -1,14 +1,18 @@
 #include <stddef.h>
 #include <string.h>
-#include "Vantorel.h"
+#include <vector>
+#include "textfit/TextFit.h"
 
-/* The fonts chosen for texts that did not fit, kept for the whole run: every opening of a
-   dialog asks for the same few again, and gets the same handles. */
-#define FIT_FONTS    16
+/* The fonts chosen for texts that did not fit, kept for the whole run and never deleted: every
+   opening of a dialog asks for the same few again, and gets the same handles. As many as the
+   run's controls need: a size that fits is never refused for want of room here. */
+struct FITFONT {
+    LOGFONTA lf;
+    HFONT hFont;
+};
+static std::vector<FITFONT> FitFonts;
+
 #define FIT_SMALLEST 6
-static LOGFONTA lfKept[FIT_FONTS];
-static HFONT hKept[FIT_FONTS];
-static int nKept;
 
 static BOOL LogFontSame(const LOGFONTA *plf1, const LOGFONTA *plf2)
 {
@@ -18,20 +22,10 @@ static BOOL LogFontSame(const LOGFONTA *plf1, const LOGFONTA *plf2)
 
 static HFONT FitFontFind(const LOGFONTA *plf)
 {
-    int k;
-    for (k = 0; k < nKept; k++)
-        if (LogFontSame(&lfKept[k], plf))
-            return hKept[k];
+    for (const FITFONT &f : FitFonts)
+        if (LogFontSame(&f.lf, plf))
+            return f.hFont;
     return NULL;
-}
-
-static BOOL FitFontKeep(const LOGFONTA *plf, HFONT hFont)
-{
-    if (nKept == FIT_FONTS)
-        return FALSE;
-    lfKept[nKept] = *plf;
-    hKept[nKept++] = hFont;
-    return TRUE;
 }
 
 static BOOL IsEdit(HWND hControl)
@@ -77,8 +71,7 @@ void TextFit(HWND hControl, const char *cText)
 {
     char cOwn[256];
     LOGFONTA lf = {};
-    HFONT hFont, hFit, hTried = NULL;
-    BOOL bMade;
+    HFONT hFont;
     int nSign, nHeight;
     if (!cText) {
         GetWindowTextA(hControl, cOwn, sizeof cOwn);
@@ -94,27 +87,26 @@ void TextFit(HWND hControl, const char *cText)
     lf.lfOutPrecision = OUT_TT_ONLY_PRECIS;
     lf.lfWidth = 0;
     nSign = lf.lfHeight < 0 ? -1 : 1;
-    /* the largest that fits: one pixel at a time, each measured where it will be shown; only
-       the one chosen is kept */
+    /* The largest that fits: one pixel at a time, each measured in the control itself. A size
+       kept from before is the table's; one made here is this loop's until it fits, when the
+       table keeps it, or until the control has its own font back, when it is deleted. */
     for (nHeight = lf.lfHeight * nSign - 1; nHeight >= FIT_SMALLEST; nHeight--) {
         lf.lfHeight = nHeight * nSign;
-        hFit = FitFontFind(&lf);
-        bMade = !hFit;
-        if (bMade)
-            hFit = CreateFontIndirectA(&lf);
-        SendMessageA(hControl, WM_SETFONT, (WPARAM)hFit, FALSE);
-        if (hTried)
-            DeleteObject(hTried);
-        hTried = NULL;
-        if (TextFits(hControl, cText) && (!bMade || FitFontKeep(&lf, hFit))) {
+        HFONT hKept = FitFontFind(&lf);
+        HFONT hTry = hKept ? hKept : CreateFontIndirectA(&lf);
+        if (!hTry)
+            continue;
+        SendMessageA(hControl, WM_SETFONT, (WPARAM)hTry, FALSE);
+        if (TextFits(hControl, cText)) {
+            if (!hKept)
+                FitFonts.push_back(FITFONT{lf, hTry});
             InvalidateRect(hControl, NULL, TRUE);
             return;
         }
-        if (bMade)
-            hTried = hFit;
+        SendMessageA(hControl, WM_SETFONT, (WPARAM)hFont, FALSE);
+        if (!hKept)
+            DeleteObject(hTry);
     }
     /* nothing readable fits: the text stays as it was */
-    SendMessageA(hControl, WM_SETFONT, (WPARAM)hFont, TRUE);
-    if (hTried)
-        DeleteObject(hTried);
+    InvalidateRect(hControl, NULL, TRUE);
 }
