@@ -41,7 +41,14 @@
 #define IDB_PICTURE7      47
 #define IDB_TOOLBAR       51
 
-/* ---- Commands of the main window ---- */
+/* ---- Commands of the main window ----
+   They share WM_COMMAND's numbers with the main window's child controls: InWork dispatches on
+   the low word alone, so a child whose id is a command's would run it with every notification.
+   In use: the commands 51, 101, 200, 301, 311..314, 321..325, 331..334 and 999 below; the
+   children: the rows' up-downs 990..993 (IDC_PARAM_SPIN0 + q, which notify by WM_VSCROLL and
+   WM_NOTIFY); the rows' labels and fields and the animation control have id 0, and their
+   notifications (EN_…, ACN_START, ACN_STOP) come as WM_COMMAND 0, which is no command. A new
+   child takes an id none of these holds. */
 #define CM_SHORTMENU         51
 #define CM_EXIT              101
 #define CM_ABOUT             200

@@ -113,6 +113,22 @@ TEST_F(MainWindow, UnknownCommandReturnsZeroAndChangesNothing)
     }
 }
 
+// InWork takes the low word of WM_COMMAND as a command, whoever sends it: a child whose id is a
+// command's would run it with each of its notifications.
+TEST_F(MainWindow, NoChildControlHasTheIdOfACommand)
+{
+    const int nCommands[] = {CM_SHORTMENU,      CM_EXIT,         CM_ABOUT,          CM_SCREENSHEET,
+                             CM_SLAVE_GRAY,     CM_SLAVE_CHECK,  CM_SLAVE_DISABLE,  CM_SLAVE_DEFAULT,
+                             CM_MASTER_GRAY,    CM_MASTER_CHECK, CM_MASTER_DISABLE, CM_MASTER_NODEFAULT,
+                             CM_MASTER_DEFAULT, CM_ADDED_REMOVE, CM_ADDED_ADD,      CM_ADDED_ITEM,
+                             CM_SYSMENU_ADDED,  CM_LAB4,         CM_LAB5,           CM_SYSMENU_SEPARATOR};
+    std::vector<HWND> hChildren = ChildWindows(hWnd);
+    ASSERT_FALSE(hChildren.empty());
+    for (HWND h : hChildren)
+        for (int nCommand : nCommands)
+            EXPECT_NE(GetDlgCtrlID(h), nCommand) << ClassOf(h) << " \"" << WindowText(h) << "\"";
+}
+
 TEST_F(MainWindow, SystemCommandsGoToDefaultHandling)
 {
     // SC_CLOSE through default handling closes the window, as the system menu's close item does
