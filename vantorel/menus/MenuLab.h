@@ -1,5 +1,6 @@
 /* What the menu laboratory's files share: the positions its handlers name items by, its box
-   caption and pictures, and the steps of its set-up that the shortcut menu's file does. */
+   caption and pictures, and the steps of its set-up that the shortcut menu's and the system
+   menu's files do. */
 #ifndef MENULAB_H
 #define MENULAB_H
 #include "Vantorel.h"

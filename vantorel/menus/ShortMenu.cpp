@@ -1,3 +1,4 @@
+/* The shortcut menu: loaded with the menu laboratory, shown on WM_CONTEXTMENU. */
 #include "menus/menus.h"
 #include "menus/MenuLab.h"
 #include "menus/MenusCalc.h"
@@ -18,25 +19,9 @@ void ShortMenuDestroy(void)
     hShortMenu = NULL;
 }
 
-void SystemMenuSeparatorAdd(HMENU hSystemMenu)
-{
-    MENUITEMINFOA MenuItemInfo;
-    AppendMenuA(hSystemMenu, MF_STRING, CM_SYSMENU_SEPARATOR, "-");
-    MenuItemInfo.cbSize = MENUITEMINFO_FIRST_SIZE;
-    MenuItemInfo.fMask = MIIM_TYPE;
-    MenuItemInfo.fType = MFT_SEPARATOR;
-    SetMenuItemInfoA(hSystemMenu, CM_SYSMENU_SEPARATOR, FALSE, &MenuItemInfo);
-}
-
 void ShortMenuItemBox(HWND hWnd)
 {
     MessageBoxA(hWnd, "Это пункт контекстного меню", MENULAB_CAPTION, MB_ICONINFORMATION);
-}
-
-void SystemMenuCommand(HWND hWnd, WPARAM wParam)
-{
-    if (LOWORD(wParam) == CM_SYSMENU_ADDED)
-        MessageBoxA(hWnd, "Этот пункт был добавлен в системное меню", MENULAB_CAPTION, MB_ICONINFORMATION);
 }
 
 void ShortMenuShow(HWND hWnd, LPARAM lParam)
