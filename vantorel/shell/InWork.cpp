@@ -5,6 +5,15 @@
 #include "drawing/drawing.h"
 #include "basket/basket.h"
 
+/* The main window's tables: its creation in two steps, its destruction, and one line a command
+   and a message, each handing on to a subsystem.
+
+   The creation is split around the first frame, so its order is not the plain list of steps
+   (rows, tooltip window, image list and tools, animation control, metrics, menu state, the
+   wizard's records, the semaphore): the tooltip window comes after the image list and the
+   animation control, with its tools, which need the icons' rectangles the image list's step
+   sets. Nothing before the first frame needs a step that comes after it. */
+
 /* What the first frame shows. The rest of the creation, 5-6 ms of start-up under Wine (the
    tooltip window 2-5, the menu state 1.5) that the first frame does not show, waits for the
    message posted last, which the loop takes once UpdateWindow has painted the frame. */

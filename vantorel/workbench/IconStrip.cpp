@@ -15,8 +15,8 @@ static char cVideoTitle[ICON_COUNT][ICON_TITLE_LENGTH] = {"Днём с огнё�
 
 static RECT rIcon[ICON_COUNT];
 static HIMAGELIST hIcon;
-static int i = ICON_NONE;
-static int bCapture;
+static int i = ICON_NONE; /* the selected icon, drawn highlighted; also HitTest's counter */
+static int bCapture;      /* an icon is being dragged; HitTest sets it on every hit */
 static POINT pHotSpot;
 static HWND hToolTip;
 
@@ -37,7 +37,10 @@ static POINT DragPoint(void)
     return IconDragPoint(Point, nXBorder, nYBorder, nYCaption, nYMenu);
 }
 
-/* The selection is the search counter itself, so a miss leaves i = ICON_COUNT: none. */
+/* The hit test of a press and of a double-click. It searches with the selection i itself as its
+   counter, on purpose: every press changes the selection, and one that hits nothing leaves
+   i = ICON_COUNT, which clears it (the next paint shows no icon highlighted). A hit sets bCapture
+   for the drag a press begins; the double-click, which begins none, clears it again. */
 static BOOL HitTest(void)
 {
     i = IconHitTest(rIcon, ICON_COUNT, Point);
@@ -149,6 +152,7 @@ void IconStripDoubleClick(HWND hWnd, LPARAM lParam)
     PointSet(lParam);
     if (!HitTest())
         return;
+    /* set by the hit test: a double-click drags nothing */
     bCapture = 0;
     AnimateClipStart(hWnd, i);
 }
