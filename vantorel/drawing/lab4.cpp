@@ -16,7 +16,6 @@ static int Ring, Poly, PolyStart;
 static POINT Points[POINTS_SLOTS];
 static int nPoints;
 static int PlayMeta;
-static int bMaxWatch; /* a restore now is the dialog manager's, not the user's */
 static HRGN hSetRgn;
 static HDC hMeta;
 static HENHMETAFILE hMetaKept; /* what a stopped recording left for "Проиграть" */
@@ -243,6 +242,27 @@ static void Lab4Tick(void)
 
 /* ---- Opening, layout, closing ---- */
 
+/* Wine's modal loop shows a dialog with SW_SHOWNORMAL once its queue first runs empty, which
+   restores the dialog WM_INITDIALOG maximised; a user restores it only through a system
+   command. So from the opening to the first system command or the close, a restore is Wine's
+   and is undone, once. Windows sends no such restore: there the watch just ends. Every message
+   the watch follows comes through here. */
+static void MaxWatch(HWND hDlg, UINT Message, WPARAM wParam)
+{
+    static int bMaxWatch; /* a restore now is the dialog manager's, not the user's */
+    switch (Message) {
+    case WM_INITDIALOG: bMaxWatch = 1; break;
+    case WM_SIZE:
+        if (wParam == SIZE_RESTORED && bMaxWatch) {
+            bMaxWatch = 0;
+            PostMessageA(hDlg, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+        }
+        break;
+    case WM_SYSCOMMAND:
+    case WM_CLOSE: bMaxWatch = 0; break;
+    }
+}
+
 static void ToolbarCreate(HWND hDlg)
 {
     for (int q = 0; q < LAB4_BUTTONS; q++) {
@@ -279,7 +299,7 @@ static void Lab4Open(HWND hDlg)
     memset(Points, 0, sizeof Points);
     nPoints = 0;
     PlayMeta = 0;
-    bMaxWatch = 1;
+    MaxWatch(hDlg, WM_INITDIALOG, 0);
 }
 
 static void Lab4Size(HWND hDlg, WPARAM wParam, LPARAM lParam)
@@ -290,12 +310,7 @@ static void Lab4Size(HWND hDlg, WPARAM wParam, LPARAM lParam)
     InvalidateRect(GetDlgItem(hDlg, IDC_LAB4_STATUS), NULL, TRUE);
     if (hToolBar)
         SendMessageA(hToolBar, WM_SIZE, wParam, lParam);
-    /* Wine's modal loop shows the dialog with SW_SHOWNORMAL once its queue first runs empty,
-       which restores it; the user restores only through a system command */
-    if (wParam == SIZE_RESTORED && bMaxWatch) {
-        bMaxWatch = 0;
-        PostMessageA(hDlg, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
-    }
+    MaxWatch(hDlg, WM_SIZE, wParam);
 }
 
 /* Wine counts the menu bar of a popup window into its frame and maximises the dialog with its
@@ -317,7 +332,7 @@ static void Lab4MaxInfo(MINMAXINFO *pInfo)
 
 static void Lab4Close(HWND hDlg)
 {
-    bMaxWatch = 0;
+    MaxWatch(hDlg, WM_CLOSE, 0);
     KillTimer(hDlg, IDT_DRAW);
     ReleaseDC(hDlg, hDC);
     hDC = NULL;
@@ -373,7 +388,7 @@ INT_PTR CALLBACK lab4(HWND hDlg, UINT Message, WPARAM wParam, LPARAM lParam)
     case WM_RBUTTONDOWN:   PolygonClose(hDlg); return TRUE;
     case WM_COMMAND:       Lab4Command(hDlg, LOWORD(wParam)); return TRUE;
     case WM_CLOSE:         Lab4Close(hDlg); return TRUE;
-    case WM_SYSCOMMAND:    bMaxWatch = 0; return FALSE;
+    case WM_SYSCOMMAND:    MaxWatch(hDlg, Message, wParam); return FALSE;
     }
     // clang-format on
     return FALSE;
