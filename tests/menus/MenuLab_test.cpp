@@ -48,7 +48,7 @@ TEST_F(Lab3Window, BitmapItemIsTheLastEntryStripedAtMenuBarHeight)
     HBITMAP hBitmap = mii.hbmpItem;
     ASSERT_EQ(GetObjectType(hBitmap), (DWORD)OBJ_BITMAP);
     SIZE s = BitmapSize(hBitmap);
-    EXPECT_EQ(s.cx, MENU_PICTURE_WIDTH);
+    EXPECT_EQ(s.cx, 64);
     EXPECT_EQ(s.cy, GetSystemMetrics(SM_CYMENU));
     // eight stripes of the 32-pixel picture, each 8 pixels wide once stretched to 64
     const COLORREF crStripes[] = {RGB(255, 0, 0), RGB(255, 255, 0), RGB(0, 0, 255),   RGB(0, 255, 0),

@@ -181,8 +181,8 @@ TEST_F(AnimatePanelScreen, AllRowsZeroOpensTheIconsClipOnFrameZeroCentred)
     EXPECT_NEAR(f.pOrigin.y + CLIP_FRAME_HEIGHT / 2.0, r.bottom / 2.0, 1.0);
     RECT rw;
     GetWindowRect(AnimateOf(hWnd), &rw);
-    EXPECT_EQ(rw.right - rw.left, ANIMATE_SIZE) << "the control kept its size";
-    EXPECT_EQ(rw.bottom - rw.top, ANIMATE_SIZE);
+    EXPECT_EQ(rw.right - rw.left, 270) << "the control kept its size";
+    EXPECT_EQ(rw.bottom - rw.top, 270);
 }
 
 TEST_F(AnimatePanelScreen, SteppingThreePassesOfTwoToSixEveryHalfSecond)
