@@ -7,7 +7,9 @@ Each of Vantorel.exe and Quorrel.dll must be a PE32 image for i386 of the GUI su
 library of a GUI program too: the linker marks a DLL a console image unless told), import the
 C runtime from the system's msvcrt.dll and no runtime DLL of the compiler (libstdc++, libgcc,
 winpthread are linked in), and carry its resources in Russian (LANG_RUSSIAN, SUBLANG_DEFAULT),
-the program every resource its windows load. After --debug the files must carry debugging
+the program every resource its windows load, and the program one manifest (RT_MANIFEST 1) that
+asks for the code page of its texts (activeCodePage ru-RU), runs as the invoker, and names
+neither the common controls' version 6 nor any DPI awareness. After --debug the files must carry debugging
 information (the tests' builds, whose crash reports name functions and lines), after --no-debug
 none (what run.sh starts, what the ZIP holds). Prints what it found; exits 1 on the first file
 that differs.
@@ -15,6 +17,7 @@ that differs.
 import os
 import struct
 import sys
+import xml.etree.ElementTree as ElementTree
 
 MACHINE_I386 = 0x14C
 MAGIC_PE32 = 0x10B
@@ -24,8 +27,13 @@ RUSSIAN = 0x419
 DIR_IMPORT, DIR_RESOURCE = 1, 2
 
 RT_ICON, RT_BITMAP, RT_MENU, RT_DIALOG, RT_ACCELERATOR, RT_GROUP_ICON, RT_VERSION = 3, 2, 4, 5, 9, 14, 16
+RT_MANIFEST = 24
 TYPE_NAMES = {RT_BITMAP: "bitmap", RT_ICON: "icon", RT_MENU: "menu", RT_DIALOG: "dialog",
-              RT_ACCELERATOR: "accelerators", RT_GROUP_ICON: "icon group", RT_VERSION: "version"}
+              RT_ACCELERATOR: "accelerators", RT_GROUP_ICON: "icon group", RT_VERSION: "version",
+              RT_MANIFEST: "manifest"}
+# The program's manifest: the code page it asks for, in the namespace Windows reads it from
+WINDOWS_SETTINGS_2019 = "http://schemas.microsoft.com/SMI/2019/WindowsSettings"
+CODE_PAGE_LOCALE = "ru-RU"
 
 # What each image must hold at least, by type: the numbers its code and templates load
 EXPECTED = {
@@ -36,6 +44,7 @@ EXPECTED = {
         RT_ACCELERATOR: [1],
         RT_GROUP_ICON: list(range(30, 36)),
         RT_VERSION: [1],
+        RT_MANIFEST: [1],
     },
     "quorrel.dll": {RT_VERSION: [1]},
 }
@@ -103,7 +112,7 @@ class Image:
             o += 20
 
     def resources(self):
-        """(type, id, language) of every leaf; a name in place of a number is kept as text."""
+        """(type, id, language, data) of every leaf; a name in place of a number is kept as text."""
         rva, size = self.dirs[DIR_RESOURCE] if len(self.dirs) > DIR_RESOURCE else (0, 0)
         if not size:
             return []
@@ -130,8 +139,42 @@ class Image:
                 for lang, leaf in entries(n & 0x7FFFFFFF):
                     if leaf & 0x80000000:
                         raise Bad("resource %s/%s/%s is a folder, not data" % (rtype, rid, lang))
-                    leaves.append((rtype, rid, lang))
+                    data_rva, data_size = struct.unpack_from("<II", d, base + leaf)
+                    o = self.offset(data_rva)
+                    leaves.append((rtype, rid, lang, d[o:o + data_size]))
         return leaves
+
+
+def local(tag):
+    return tag.rsplit("}", 1)[-1]
+
+
+def manifest_check(leaves):
+    """What the program's manifest says, or Bad."""
+    manifests = [(i, data) for t, i, _, data in leaves if t == RT_MANIFEST]
+    if len(manifests) != 1 or manifests[0][0] != 1:
+        raise Bad("has %d manifests (%s), not one with id 1"
+                  % (len(manifests), ", ".join(str(i) for i, _ in manifests)))
+    try:
+        root = ElementTree.fromstring(manifests[0][1])
+    except ElementTree.ParseError as e:
+        raise Bad("its manifest is no XML: %s" % e)
+    elements = list(root.iter())
+    pages = [e for e in elements if e.tag == "{%s}activeCodePage" % WINDOWS_SETTINGS_2019]
+    if [(e.text or "").strip() for e in pages] != [CODE_PAGE_LOCALE]:
+        raise Bad("its manifest's activeCodePage (%s) is not one %s: %s"
+                  % (WINDOWS_SETTINGS_2019, CODE_PAGE_LOCALE, [(e.tag, e.text) for e in elements
+                                                                if local(e.tag) == "activeCodePage"]))
+    levels = [e.get("level") for e in elements if local(e.tag) == "requestedExecutionLevel"]
+    if levels != ["asInvoker"]:
+        raise Bad("its manifest's requestedExecutionLevel is %s, not asInvoker" % levels)
+    named = [e.get("name") for e in elements if e.get("name")]
+    if any("common-controls" in n.lower() for n in named):
+        raise Bad("its manifest depends on the common controls: %s" % named)
+    dpi = [local(e.tag) for e in elements if local(e.tag).lower().startswith("dpiaware")]
+    if dpi:
+        raise Bad("its manifest declares DPI awareness: %s" % ", ".join(dpi))
+    return "manifest: activeCodePage %s, asInvoker" % CODE_PAGE_LOCALE
 
 
 def check(path, debug):
@@ -161,19 +204,20 @@ def check(path, debug):
     leaves = img.resources()
     if not leaves:
         raise Bad("has no resources")
-    foreign = ["%s %s: 0x%04x" % (TYPE_NAMES.get(t, t), i, lang) for t, i, lang in leaves if lang != RUSSIAN]
+    foreign = ["%s %s: 0x%04x" % (TYPE_NAMES.get(t, t), i, lang) for t, i, lang, _ in leaves if lang != RUSSIAN]
     if foreign:
         raise Bad("%d of %d resources are not Russian (0x%x): %s"
                   % (len(foreign), len(leaves), RUSSIAN, "; ".join(foreign[:8])))
-    have = {(t, i) for t, i, _ in leaves}
+    have = {(t, i) for t, i, _, _ in leaves}
     for rtype, ids in EXPECTED.get(name.lower(), {}).items():
         missing = [i for i in ids if (rtype, i) not in have]
         if missing:
             raise Bad("has no %s resource %s" % (TYPE_NAMES[rtype], ", ".join(map(str, missing))))
-    kinds = sorted({TYPE_NAMES.get(t, str(t)) for t, _, _ in leaves})
-    print("%s: PE32 i386, %s, GUI subsystem; imports %s; %d resource%s (%s), all 0x%x; %s"
+    manifest = manifest_check(leaves) if RT_MANIFEST in EXPECTED.get(name.lower(), {}) else "no manifest asked for"
+    kinds = sorted({TYPE_NAMES.get(t, str(t)) for t, _, _, _ in leaves})
+    print("%s: PE32 i386, %s, GUI subsystem; imports %s; %d resource%s (%s), all 0x%x; %s; %s"
           % (name, "DLL" if is_dll else "program", ", ".join(imports), len(leaves), "s"[:len(leaves) > 1],
-             ", ".join(kinds), RUSSIAN,
+             ", ".join(kinds), RUSSIAN, manifest,
              "debugging information in %d sections" % len(sections) if sections else "no debugging information"))
 
 
