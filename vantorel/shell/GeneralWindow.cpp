@@ -12,6 +12,13 @@ void SystemMetricsRead(void)
     nYMenu = GetSystemMetrics(SM_CYMENU);
 }
 
+void CodePageCheck(void)
+{
+    /* the manifest asks for 1251; a Windows before build 20348 takes no locale name there */
+    if (GetACP() != VANTOREL_CODE_PAGE)
+        MessageBoxA(NULL, CODE_PAGE_TEXT, CODE_PAGE_CAPTION, MB_OK | MB_ICONWARNING);
+}
+
 BOOL GeneralWindowRegister(HINSTANCE hInstance, const char *szClassName)
 {
     WNDCLASSA WndClass;

@@ -8,6 +8,7 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int nCmdShow)
     HWND hWnd;
 
     hGlobalInstance = hInstance;
+    CodePageCheck();
     if (!GeneralWindowRegister(hInstance, szClassName))
         return 1;
     InitCommonControls();

@@ -11,6 +11,20 @@
 /* posted by WM_CREATE to the main window: the first frame is painted, the rest of its creation follows */
 #define WM_FIRSTFRAME             (WM_APP + 0)
 
+/* The code page every text of the program is written in */
+#define VANTOREL_CODE_PAGE 1251
+/* What a system of another code page shows at start. English in ASCII, which every code page
+   shows as it is. */
+#define CODE_PAGE_CAPTION  "Vantorel"
+#define CODE_PAGE_TEXT                                                                              \
+    "This program speaks Russian, and Windows runs it with a code page other than Windows-1251: "   \
+    "its titles, labels, lists and messages will show as wrong letters (its menus read right).\n\n" \
+    "To read them, set the language for non-Unicode programs to Russian (Control Panel, Region, "   \
+    "Administrative, Change system locale) and restart Windows. Under Wine, start it with "         \
+    "LANG=ru_RU.UTF-8.\n\nThe program starts now all the same."
+
+/* Start-up: where the process's code page is not the texts', the box above, once */
+void CodePageCheck(void);
 BOOL GeneralWindowRegister(HINSTANCE hInstance, const char *szClassName);
 HWND GeneralWindowCreate(HINSTANCE hInstance, const char *szClassName, const char *szProgramName);
 WPARAM GeneralWindowLoop(HWND hWnd, HACCEL hAccel);
