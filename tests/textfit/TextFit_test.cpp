@@ -103,6 +103,25 @@ TEST_F(TextFitTest, TextThatDoesNotFitGetsTheLargestFontThatFits)
     }
 }
 
+// A font that names another character set, or none (as a dialog's font from its template),
+// measures and shows the bytes on Windows in that set, the system's for none: a font made
+// for a text names the Cyrillic one. Wine realises every one of them as Cyrillic under a
+// Windows-1251 code page, so only the name shows it here.
+TEST_F(TextFitTest, FittedFontsNameTheCyrillicCharacterSet)
+{
+    for (BYTE nCharSet : {(BYTE)DEFAULT_CHARSET, (BYTE)ANSI_CHARSET}) {
+        HWND h = Label(cLong, 110, 18);
+        HFONT hFont = CreateFontA(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, nCharSet, 0, 0, 0, 0, "MS Sans Serif");
+        SendMessageA(h, WM_SETFONT, (WPARAM)hFont, FALSE);
+        ASSERT_FALSE(Fits(h, cLong, DT_WORDBREAK)) << "character set " << (int)nCharSet;
+        TextFit(h, NULL);
+        EXPECT_NE((HFONT)SendMessageA(h, WM_GETFONT, 0, 0), hFont) << "character set " << (int)nCharSet;
+        EXPECT_EQ(LogFontOf(h).lfCharSet, RUSSIAN_CHARSET) << "character set " << (int)nCharSet;
+        DestroyWindow(h);
+        DeleteObject(hFont);
+    }
+}
+
 // An edit fitted to the widest value it will show, not to the text it holds now.
 TEST_F(TextFitTest, EditFitsTheTextItIsGiven)
 {

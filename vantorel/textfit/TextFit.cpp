@@ -85,6 +85,9 @@ void TextFit(HWND hControl, const char *cText)
     /* A raster face has no smaller size to give (Windows' System font comes in one size); a
        scalable face of its kind has. Under Wine every face here is a scalable one already. */
     lf.lfOutPrecision = OUT_TT_ONLY_PRECIS;
+    /* GDI turns the bytes it measures and draws into letters by the font's character set, the
+       system's where the font names none: named, they are Cyrillic whatever the system */
+    lf.lfCharSet = RUSSIAN_CHARSET;
     lf.lfWidth = 0;
     nSign = lf.lfHeight < 0 ? -1 : 1;
     /* The largest that fits: one pixel at a time, each measured in the control itself. A size
