@@ -18,6 +18,8 @@ VANTOREL_PACKAGES="wine wine32:i386 fonts-wine gcc-mingw-w64-i686-posix g++-ming
 VANTOREL_WEB_PACKAGES="x11vnc novnc websockify"
 # Only the test command needs these: a browser, which is large, a tracer of commands, the formatter.
 VANTOREL_TEST_PACKAGES="chromium strace clang-format"
+# and these locales beside Russian: the program on systems of other languages
+VANTOREL_TEST_LOCALES="en_US.UTF-8 de_DE.UTF-8 ja_JP.UTF-8"
 
 say() { printf '[vantorel] %s\n' "$*" >&2; }
 
@@ -40,12 +42,22 @@ ensure_packages() {
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing </dev/null >/dev/null
 }
 
+# ensure_locale [LOCALES]: the C library's locales, ru_RU.UTF-8 if none is named, generated
+# where missing. Wine takes the system's language from LANG even without them, but its Unix
+# side then falls back to ASCII and cannot open a folder whose name has other letters.
 ensure_locale() {
-  if ! locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$'; then
-    say "generating the ru_RU.UTF-8 locale"
-    as_root sed -i 's/^# *\(ru_RU.UTF-8 UTF-8\)/\1/' /etc/locale.gen
-    grep -q '^ru_RU.UTF-8 UTF-8' /etc/locale.gen || echo 'ru_RU.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen >/dev/null
-    as_root locale-gen >/dev/null
+  local loc missing=
+  for loc in ${1:-ru_RU.UTF-8}; do
+    locale -a 2>/dev/null | grep -qix "${loc%%.*}\.utf-\?8" || missing="$missing $loc"
+  done
+  if [ -n "$missing" ]; then
+    say "generating the locales$missing"
+    for loc in $missing; do
+      as_root sed -i "s/^# *\($loc UTF-8\)/\1/" /etc/locale.gen
+      grep -q "^$loc UTF-8" /etc/locale.gen || echo "$loc UTF-8" | as_root tee -a /etc/locale.gen >/dev/null
+    done
+    # the locales there stay in place meanwhile: a program starting under one finds it
+    as_root locale-gen --keep-existing >/dev/null
   fi
   use_russian_locale
 }

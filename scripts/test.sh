@@ -8,6 +8,7 @@ prepare
 # the browser test runs run.sh's web view in Chromium (and traces what it starts); the ZIP test
 # unpacks the release ZIP
 ensure_packages "$VANTOREL_WEB_PACKAGES $VANTOREL_TEST_PACKAGES"
+ensure_locale "ru_RU.UTF-8 $VANTOREL_TEST_LOCALES"
 build_in_use || cmake --build "$VANTOREL_BUILD" --target package
 build_hold
 wine_session test
