@@ -73,7 +73,8 @@ int main(int argc, char **argv)
     hGlobalInstance = GetModuleHandleA(NULL);
     InitCommonControls();
     // Every text is compared as Windows-1251 bytes; a wrong locale would make that meaningless.
-    if (GetACP() != 1251) {
+    // A test of a system of another language is run in it on purpose (gtest-verdict).
+    if (GetACP() != 1251 && !GetEnvironmentVariableA("VANTOREL_TEST_LANG", NULL, 0)) {
         std::fprintf(stderr, "ANSI code page is %u, not 1251: run Wine with LANG=ru_RU.UTF-8\n", GetACP());
         return 3;
     }

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Runs LocaleWalk_test.exe (the argument) under Russian, English, German and Japanese, all at
+# once, each in a copy of the suite's prefix with an X display, a wineserver and a Wine desktop
+# of its own, all started in that language: the Russian run leaves what it read in a folder
+# that the other runs hold their own walks against. The verdict is that of the four runs, each
+# judged by gtest-verdict from its own process; nothing it starts outlives it.
+# A prefix of its own for each: every process started under another LANG writes that locale
+# into the registry of its wineserver (HKCU\Control Panel\International: Locale, LocaleName,
+# sLanguage), where every other process of that server reads it, the suite's among them. A
+# display of its own: the main window's pixels are compared, and a Wine desktop on the suite's
+# display takes the X focus (DpiFit_test.sh).
+set -uo pipefail
+EXE=$1
+HERE=$(cd "$(dirname "$0")" && pwd)
+. "$HERE/../../scripts/common.sh"
+# the prefix the suite runs in is the base of the copies
+BASE=${WINEPREFIX:?}
+use_russian_locale
+LOCALES=(ru_RU.UTF-8 en_US.UTF-8 de_DE.UTF-8 ja_JP.UTF-8)
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/vantorel-locale.XXXXXX")
+REF=$WORK/reference
+mkdir -p "$REF"
+SHOTS=$(cd .. && pwd)/artifacts/locale
+# the four runs share the time this script has, with room for the copies and desktops
+export VANTOREL_WINE_TIMEOUT=$((${VANTOREL_WINE_TIMEOUT:-230} - 40))
+
+# a Windows path of the Z: drive, which is the Unix root
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+
+end() {
+  local loc pid dir
+  for loc in "${LOCALES[@]}"; do
+    [ -d "$WORK/prefix-$loc" ] && WINEPREFIX=$WORK/prefix-$loc stop_wineserver
+    # then its display: a Wine process that loses its display first may hang
+    if [ -f "$WORK/display-$loc" ]; then
+      read -r pid dir <"$WORK/display-$loc"
+      VANTOREL_XVFB_PID=$pid VANTOREL_XAUTH_DIR=$dir stop_display
+    fi
+  done
+  rm -rf "$WORK"
+}
+trap end EXIT
+trap 'exit 124' TERM INT
+
+# under LOCALE: the copy, its display, then its server, desktop and test in that language.
+# Its output and verdict go to out-LOCALE.log.
+at() {
+  local loc=$1 role=compare rc
+  [ "$loc" = "${LOCALES[0]}" ] && role=reference
+  export WINEPREFIX=$WORK/prefix-$loc VANTOREL_SESSION_PREFIX=$WORK/prefix-$loc
+  cp -a "$BASE" "$WINEPREFIX" || return 1
+  start_display || return 1
+  echo "$VANTOREL_XVFB_PID $VANTOREL_XAUTH_DIR" >"$WORK/display-$loc"
+  export LANG=$loc LC_ALL=$loc
+  start_wineserver
+  start_desktop "$WORK/desktop-$loc.log" || return 1
+  # the desktop would close 2 s after its last program, perhaps before the test's first window
+  hold_desktop
+  VANTOREL_TEST_LANG=$loc VANTOREL_LOCALE_NAME=${loc%%.*} VANTOREL_LOCALE_ROLE=$role \
+    VANTOREL_LOCALE_REFERENCE=$(windows_path "$REF") VANTOREL_LOCALE_SHOTS=$(windows_path "$SHOTS") \
+    bash "$HERE/../../scripts/gtest-verdict" "$EXE"
+  rc=$?
+  # the others stop waiting for a record it did not leave
+  [ "$role" = reference ] && touch "$REF/reference.ended"
+  return "$rc"
+}
+
+# only this run's pictures
+rm -rf "$SHOTS"
+mkdir -p "$SHOTS"
+declare -A PID RC
+for loc in "${LOCALES[@]}"; do
+  at "$loc" >"$WORK/out-$loc.log" 2>&1 &
+  PID[$loc]=$!
+done
+for loc in "${LOCALES[@]}"; do
+  wait "${PID[$loc]}"
+  RC[$loc]=$?
+done
+# a Russian run that never started leaves no mark of its end: the others have ended by now
+touch "$REF/reference.ended"
+
+for loc in "${LOCALES[@]}"; do
+  echo "---- $loc ----"
+  tr -d '\r' <"$WORK/out-$loc.log"
+done
+
+# What the platform wrote itself, in each language: shown, not judged.
+echo
+echo "the platform's own texts (not judged):"
+for loc in "${LOCALES[@]}"; do
+  printf '  %-12s %s\n' "$loc" "$(tr -d '\r' <"$WORK/out-$loc.log" | sed -n 's/^\[platform\] [^\t]*\t[^\t]*\t//p' |
+    awk '!seen[$0]++' | paste -sd '|' | sed 's/|/ | /g')"
+done
+
+failed=0
+for loc in "${LOCALES[@]}"; do
+  if [ "${RC[$loc]}" != 0 ]; then
+    echo "FAIL: under $loc"
+    [ -s "$WORK/desktop-$loc.log" ] && echo "its desktop said: $(tail -n 3 "$WORK/desktop-$loc.log")"
+    failed=1
+  fi
+done
+# the pictures the runs kept, for the eye
+for f in "$SHOTS"/*.bmp; do
+  [ -f "$f" ] && /usr/bin/convert "$f" "${f%.bmp}.png" 2>/dev/null && rm -f "$f"
+done
+exit "$failed"
