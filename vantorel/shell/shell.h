@@ -16,11 +16,11 @@
 /* What a system of another code page shows at start. English in ASCII, which every code page
    shows as it is. */
 #define CODE_PAGE_CAPTION  "Vantorel"
-#define CODE_PAGE_TEXT                                                                              \
-    "This program speaks Russian, and Windows runs it with a code page other than Windows-1251: "   \
-    "its titles, labels, lists and messages will show as wrong letters (its menus read right).\n\n" \
-    "To read them, set the language for non-Unicode programs to Russian (Control Panel, Region, "   \
-    "Administrative, Change system locale) and restart Windows. Under Wine, start it with "         \
+#define CODE_PAGE_TEXT                                                                            \
+    "This program speaks Russian, and Windows runs it with a code page other than Windows-1251: " \
+    "its titles, labels, lists and messages will show as wrong letters.\n\n"                      \
+    "To read them, set the language for non-Unicode programs to Russian (Control Panel, Region, " \
+    "Administrative, Change system locale) and restart Windows. Under Wine, start it with "       \
     "LANG=ru_RU.UTF-8.\n\nThe program starts now all the same."
 
 /* Start-up: where the process's code page is not the texts', the box above, once */
