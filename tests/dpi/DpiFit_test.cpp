@@ -1276,7 +1276,9 @@ TEST_F(Fit, Drawing)
                          for (int k = 0; k <= POLY_MAX_POINTS; k++)
                              SendMessageA(hDlg, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50 + k % 100, 60));
                      });
-                     SendMessageA(hDlg, WM_RBUTTONDOWN, 0, MAKELPARAM(50, 50));
+                     // those corners lie on one line and enclose nothing
+                     BoxCheck(fBoxes, "a polygon of corners on one line",
+                              [&] { SendMessageA(hDlg, WM_RBUTTONDOWN, 0, MAKELPARAM(50, 50)); });
                      HMENU hBar = GetMenu(hDlg);
                      std::vector<MenuStep> steps;
                      for (int k = 0; k < GetMenuItemCount(hBar); k++)

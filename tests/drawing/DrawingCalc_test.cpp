@@ -1,6 +1,7 @@
 // The computations of the drawing dialog that need no window.
 #include <climits>
 #include <cstring>
+#include <vector>
 #include <gtest/gtest.h>
 #include "drawing/DrawingCalc.h"
 
@@ -326,23 +327,39 @@ TEST(Shapes, AtMost255VerticesTakenFromUnsignedWords)
     EXPECT_EQ(Points[255].x, 0) << "the 256th slot never becomes a vertex";
 }
 
-TEST(Shapes, FewerThanThreeVerticesGiveNoRegion)
+// Lists that enclose no pixel give no region, as fewer than three vertices do: the platform's
+// empty region would clip every figure away.
+TEST(Shapes, ListsThatEncloseNothingGiveNoRegion)
 {
-    POINT Points[] = {{100, 100}, {200, 100}, {150, 200}, {100, 100}};
-    for (int n = 0; n < 3; n++)
-        EXPECT_EQ(PolygonRegion(Points, n), (HRGN)NULL) << n;
-    HRGN h = PolygonRegion(Points, 3);
+    const struct {
+        const char *cName;
+        std::vector<POINT> points;
+    } none[] = {
+        {"no vertex", {}},
+        {"one vertex", {{100, 100}}},
+        {"two vertices", {{100, 100}, {200, 100}}},
+        {"three on a row", {{300, 300}, {500, 300}, {700, 300}}},
+        {"three on a column", {{300, 100}, {300, 400}, {300, 250}}},
+        {"three on a diagonal", {{10, 10}, {20, 20}, {30, 30}}},
+        {"one point three times", {{50, 60}, {50, 60}, {50, 60}}},
+        {"to and fro on a line", {{100, 100}, {400, 250}, {100, 100}, {400, 250}}},
+    };
+    for (const auto &c : none) {
+        int nObjects = 0;
+        for (int k = 1; k < 0x10000; k++)
+            nObjects += GetObjectType((HGDIOBJ)(ULONG_PTR)k) == OBJ_REGION;
+        EXPECT_EQ(PolygonRegion(c.points.data(), (int)c.points.size()), (HRGN)NULL) << c.cName;
+        int nAfter = 0;
+        for (int k = 1; k < 0x10000; k++)
+            nAfter += GetObjectType((HGDIOBJ)(ULONG_PTR)k) == OBJ_REGION;
+        EXPECT_EQ(nAfter, nObjects) << c.cName << ": a region left behind";
+    }
+
+    POINT Triangle[] = {{100, 100}, {200, 100}, {150, 200}};
+    HRGN h = PolygonRegion(Triangle, 3);
     ASSERT_TRUE(h);
     EXPECT_TRUE(PtInRegion(h, 150, 130));
     EXPECT_FALSE(PtInRegion(h, 110, 190));
-    DeleteObject(h);
-
-    // three points on a line: the platform's answer, an empty region
-    POINT Line[] = {{10, 10}, {20, 20}, {30, 30}};
-    h = PolygonRegion(Line, 3);
-    ASSERT_TRUE(h);
-    RECT rBox;
-    EXPECT_EQ(GetRgnBox(h, &rBox), NULLREGION);
     DeleteObject(h);
 }
 

@@ -372,6 +372,27 @@ TEST_F(Lab4, NoPolygonMeansNoClipping)
     });
 }
 
+// The user's three clicks on one line and a right click: the box, and then the figures land
+// anywhere, as for a list of fewer corners.
+TEST_F(Lab4, NoAreaPolygonSaysSoAndLeavesTheFiguresFree)
+{
+    Open([&](HWND hDlg) {
+        TimerStop(hDlg);
+        qwRandom = RANDOM_START;
+        Command(hDlg, CM_CLIP_POLYGON);
+        for (int x : {300, 500, 700})
+            SendMessageA(hDlg, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, 300));
+        auto boxes = CollectMessageBoxes([&] { SendMessageA(hDlg, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(700, 300)); });
+        EXPECT_EQ(boxes.size(), 1u);
+        for (const MessageBoxSeen &box : boxes)
+            EXPECT_EQ(box.text, "Это не многоугольник");
+        HRGN hNone = CreateRectRgn(0, 0, 0, 0);
+        BandDiff d = ClippedTicks(hDlg, hNone);
+        EXPECT_GT(d.nOutside, 5000) << "figures anywhere";
+        DeleteObject(hNone);
+    });
+}
+
 // ---- Fills and lines ----
 
 // The figures of one tick as the platform draws them with the given brush and pen.

@@ -532,20 +532,26 @@ TEST_F(Lab4, NotAPolygonForFewerThanThreeVertices)
     }
 }
 
-TEST_F(Lab4, ThreeVerticesOnALineGiveTheEmptyRegionAndNoBox)
+// Three corners on one line enclose nothing: the same box as for fewer, no region left behind,
+// and the figures go free.
+TEST_F(Lab4, ThreeVerticesOnALineAreNotAPolygon)
 {
     GdiWatch watch;
     Open([&](HWND hDlg) {
         TimerStop(hDlg);
         Command(hDlg, CM_CLIP_POLYGON);
         for (int k = 0; k < 3; k++)
-            Click(hDlg, WM_LBUTTONDOWN, 100 + 100 * k, 100 + 100 * k);
+            Click(hDlg, WM_LBUTTONDOWN, 300 + 200 * k, 300);
         auto boxes = CollectMessageBoxes([&] { Click(hDlg, WM_RBUTTONDOWN, 50, 50); });
+        ExpectErrorBox(boxes, hDlg, "Это не многоугольник");
+        for (const Made &m : watch.Of(Made::REGION))
+            EXPECT_EQ(GetObjectType(m.h), 0u) << "the empty region is left behind";
+        // no longer entering: a second right click says nothing, a tick draws
+        boxes = CollectMessageBoxes([&] { Click(hDlg, WM_RBUTTONDOWN, 50, 50); });
         EXPECT_TRUE(boxes.empty());
-        auto regions = watch.Of(Made::REGION);
-        ASSERT_EQ(regions.size(), 1u);
-        RECT rBox;
-        EXPECT_EQ(GetRgnBox((HRGN)regions[0].h, &rBox), NULLREGION);
+        unsigned long long qwFrom = qwRandom;
+        Tick(hDlg);
+        EXPECT_EQ(TicksSince(qwFrom), 1);
     });
 }
 

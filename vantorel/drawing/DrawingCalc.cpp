@@ -114,5 +114,13 @@ HRGN PolygonRegion(const POINT *Points, int nPoints)
        list. Refusing them here shows "Это не многоугольник" alike on both. */
     if (nPoints < POLY_MIN_POINTS)
         return NULL;
-    return CreatePolygonRgn(Points, nPoints, WINDING);
+    HRGN hRgn = CreatePolygonRgn(Points, nPoints, WINDING);
+    /* corners on one line, or all in one spot, enclose no pixel: selected, the empty region
+       would clip every figure away and the band would look frozen */
+    RECT rBox;
+    if (hRgn && GetRgnBox(hRgn, &rBox) == NULLREGION) {
+        DeleteObject(hRgn);
+        return NULL;
+    }
+    return hRgn;
 }

@@ -69,7 +69,8 @@ RECT CircleBox(const RECT *rClient);
 RECT PlaybackRect(const RECT *rClient);
 /* Adds the click at lParam (two unsigned words) as a vertex; FALSE when 255 are stored */
 BOOL PolygonPointAdd(POINT *Points, int *pnPoints, LPARAM lParam);
-/* The polygon by the winding rule, or none for fewer than three vertices */
+/* The polygon by the winding rule, or none for fewer than three vertices or for a list that
+   encloses no pixel */
 HRGN PolygonRegion(const POINT *Points, int nPoints);
 
 #endif
