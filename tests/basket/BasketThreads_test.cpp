@@ -148,6 +148,8 @@ class Threads : public BasketDialog {
 protected:
     void SetSynch(HWND hDlg, bool bOn)
     {
+        // the box shows the mode an earlier opening left
+        SendDlgItemMessageA(hDlg, IDC_BASKET_SYNCH, BM_SETCHECK, BST_UNCHECKED, 0);
         trysynch = 0;
         if (bOn)
             SendDlgItemMessageA(hDlg, IDC_BASKET_SYNCH, BM_CLICK, 0, 0);
@@ -917,6 +919,54 @@ TEST_F(Threads, CheckBoxClickedDuringPassesLeavesTheSemaphoreFree)
         EXPECT_EQ(nPrevious, 0);
         ClickButton(hDlg, IDC_BASKET_END);
     }));
+    trysynch = 0;
+}
+
+// What the box shows at a reopening is what the threads of that opening do: checked, every pass
+// takes the semaphore; unchecked, none does.
+TEST_F(Threads, AtAReopeningTheThreadsSynchroniseAsTheBoxSays)
+{
+    trysynch = 0;
+    for (bool bSynch : {true, false}) {
+        SCOPED_TRACE(bSynch ? "checked, closed, reopened" : "unchecked, closed, reopened");
+        EXPECT_TRUE(Open([&](HWND hDlg) {
+            // the user's click: on in the first round, off again in the second
+            HWND hCheck = GetDlgItem(hDlg, IDC_BASKET_SYNCH);
+            SendMessageA(hCheck, BM_CLICK, 0, 0);
+            EXPECT_EQ(SendMessageA(hCheck, BM_GETCHECK, 0, 0), bSynch ? BST_CHECKED : BST_UNCHECKED);
+            PostMessageA(hDlg, WM_SYSCOMMAND, SC_CLOSE, 0);
+        }));
+        KernelCalls kernel;
+        ASSERT_TRUE(kernel.Hooked());
+        EXPECT_TRUE(Open([&](HWND hDlg) {
+            bool bShown = SendDlgItemMessageA(hDlg, IDC_BASKET_SYNCH, BM_GETCHECK, 0, 0) == BST_CHECKED;
+            EXPECT_EQ(bShown, bSynch) << "the box after the reopening";
+            SetPeriods(hDlg, 1);
+            CallLog calls;
+            calls.Attach();
+            std::set<DWORD> threads = Start(hDlg);
+            EXPECT_TRUE(PumpUntil(
+                [&] {
+                    for (int k = 0; k < BASKET_THREADS; k++)
+                        if (calls.Counts(k).size() < 3)
+                            return false;
+                    return true;
+                },
+                20000))
+                << "not every thread made three passes";
+            StopAndWait(hDlg, threads);
+            size_t nPasses = 0, nTaken = 0;
+            for (int k = 0; k < BASKET_THREADS; k++)
+                nPasses += calls.Counts(k).size();
+            for (const auto &t : TakesAndReleases(kernel, threads))
+                nTaken += std::count(t.second.begin(), t.second.end(), 'T');
+            if (bShown)
+                EXPECT_EQ(nTaken, nPasses) << "the box shows checked, yet passes went without the semaphore";
+            else
+                EXPECT_EQ(nTaken, 0u) << "the box shows unchecked, yet passes took the semaphore";
+            PostMessageA(hDlg, WM_SYSCOMMAND, SC_CLOSE, 0);
+        }));
+    }
     trysynch = 0;
 }
 

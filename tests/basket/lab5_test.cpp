@@ -362,31 +362,37 @@ TEST_F(Lab5, EnterAndEscDoNothingEndAndCloseBoxEndIt)
     EXPECT_EQ(tryexit, 1);
 }
 
-TEST_F(Lab5, CheckBoxSetsSynchronisationWhichOutlivesTheDialog)
+// The mode outlives the dialog, and the box shows it at every opening, whichever way the one
+// before closed; a click counts from what the box shows.
+TEST_F(Lab5, CheckBoxShowsTheModeInForceAtEveryOpening)
 {
     trysynch = 0;
-    EXPECT_TRUE(Open([&](HWND hDlg) {
-        HWND hCheck = GetDlgItem(hDlg, IDC_BASKET_SYNCH);
-        SendMessageA(hCheck, BM_CLICK, 0, 0);
-        EXPECT_EQ(SendMessageA(hCheck, BM_GETCHECK, 0, 0), BST_CHECKED);
-        EXPECT_EQ(trysynch, 1);
-        SendMessageA(hCheck, BM_CLICK, 0, 0);
-        EXPECT_EQ(trysynch, 0);
-        SendMessageA(hCheck, BM_CLICK, 0, 0);
-        EXPECT_EQ(trysynch, 1);
-        ClickButton(hDlg, IDC_BASKET_END);
-    }));
-    // reopened: the box shows unchecked, the mode stays until the box is clicked
-    EXPECT_TRUE(Open([&](HWND hDlg) {
-        HWND hCheck = GetDlgItem(hDlg, IDC_BASKET_SYNCH);
-        EXPECT_EQ(SendMessageA(hCheck, BM_GETCHECK, 0, 0), BST_UNCHECKED);
-        EXPECT_EQ(trysynch, 1);
-        SendMessageA(hCheck, BM_CLICK, 0, 0);
-        EXPECT_EQ(trysynch, 1);
-        SendMessageA(hCheck, BM_CLICK, 0, 0);
-        EXPECT_EQ(trysynch, 0);
-        ClickButton(hDlg, IDC_BASKET_END);
-    }));
+    // each opening: the clicks made in it, and whether it ends by the close box or by "Конец"
+    const struct {
+        int nClicks;
+        bool bCloseBox;
+    } openings[] = {{1, false}, {1, true}, {1, true}, {2, false}, {0, true}};
+    int nMode = 0;
+    for (size_t k = 0; k < sizeof openings / sizeof openings[0]; k++) {
+        SCOPED_TRACE(testing::Message() << "opening " << k + 1 << ", the mode in force " << nMode);
+        EXPECT_TRUE(Open([&](HWND hDlg) {
+            HWND hCheck = GetDlgItem(hDlg, IDC_BASKET_SYNCH);
+            EXPECT_EQ(SendMessageA(hCheck, BM_GETCHECK, 0, 0), nMode ? BST_CHECKED : BST_UNCHECKED)
+                << "the box does not show the mode in force";
+            EXPECT_EQ(trysynch, nMode);
+            for (int n = 0; n < openings[k].nClicks; n++) {
+                SendMessageA(hCheck, BM_CLICK, 0, 0);
+                nMode = 1 - nMode;
+                EXPECT_EQ(SendMessageA(hCheck, BM_GETCHECK, 0, 0), nMode ? BST_CHECKED : BST_UNCHECKED);
+                EXPECT_EQ(trysynch, nMode) << "click " << n + 1;
+            }
+            if (openings[k].bCloseBox)
+                PostMessageA(hDlg, WM_SYSCOMMAND, SC_CLOSE, 0);
+            else
+                ClickButton(hDlg, IDC_BASKET_END);
+        }));
+    }
+    trysynch = 0;
 }
 
 } // namespace

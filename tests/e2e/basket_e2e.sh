@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The basket laboratory as a user runs it: "Лаба 5" from the "Работы" menu, "Старт", the
-# bars and numbers moving, "Стоп", the dialog's close box, Alt+X.
+# bars and numbers moving, "Стоп", "Синхронизировать всё" checked, the dialog's close box, the
+# dialog again with the box still checked, Alt+X.
 . "$VANTOREL_SOURCE/tests/e2e/lib.sh"
 
 DIALOG_TITLE='Лабораторная работа №5'
@@ -72,9 +73,42 @@ stopped=$(watched)
 [ "$stopped" = "$(watched)" ] || e2e_fail "the numbers still move after Стоп"
 e2e_shot stopped >/dev/null
 
+# "Синхронизировать всё" checked, the dialog closed and opened again: the box shows the mode
+# still in force. Its square, at the left of the control, read from the screen each time.
+square() {
+  local h l t r b
+  read -r h l t r b <<<"$(e2e_rect "$(e2e_child "$DLG" "$IDC_BASKET_SYNCH")")"
+  e2e_box_pixels "$(e2e_shot "$1")" "$l" "$t" 16 $((b - t))
+}
+unchecked=$(square unchecked)
+e2e_click_window "$(e2e_child "$DLG" "$IDC_BASKET_SYNCH")"
+square_changed() {
+  checked=$(square checked)
+  [ "$checked" != "$unchecked" ]
+}
+e2e_within 20000 square_changed || e2e_fail "the check box does not show the click"
+
 # the close box, at the right end of the dialog's caption
 e2e_click $((dr - 12)) $((dt + 12))
 e2e_wait_gone "$DLG" 20000 || e2e_fail "the close box did not close the dialog"
 e2e_shot closed >/dev/null
+
+e2e_wait_active "$MAIN" || e2e_fail "the main window did not become active again"
+e2e_click 128 31
+menu=$(e2e_wait_window '#32768' '*' 20000) || e2e_fail "the Работы menu did not open again"
+read -r _ ml mt mr mb <<<"$menu"
+e2e_click $(((ml + mr) / 2)) $((mt + (mb - mt) * 3 / 4))
+dlg=$(e2e_wait_window '#32770' "$DIALOG_TITLE" 20000) || e2e_fail "Лаба 5 did not open again"
+read -r DLG dl dt dr db <<<"$dlg"
+square_checked() {
+  again=$(square reopened)
+  [ "$again" = "$checked" ]
+}
+if ! e2e_within 20000 square_checked; then
+  [ "$again" = "$unchecked" ] && e2e_fail "after the reopening the box shows unchecked"
+  e2e_fail "after the reopening the box is drawn neither checked nor unchecked"
+fi
+e2e_click $((dr - 12)) $((dt + 12))
+e2e_wait_gone "$DLG" 20000 || e2e_fail "the close box did not close the reopened dialog"
 e2e_alt_x
 echo "basket e2e passed"

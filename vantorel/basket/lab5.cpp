@@ -182,6 +182,8 @@ static void DialogSetUp(HWND hDlg)
     }
     if (!hBasketWake)
         hBasketWake = CreateEventA(NULL, TRUE, FALSE, NULL);
+    /* the mode outlives the dialog: the box shows the one the next passes take */
+    SendDlgItemMessageA(hDlg, IDC_BASKET_SYNCH, BM_SETCHECK, trysynch ? BST_CHECKED : BST_UNCHECKED, 0);
     BasketDisplayNew();
     LibraryBind();
 }
