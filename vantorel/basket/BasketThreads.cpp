@@ -38,6 +38,7 @@ struct SHOWN {
 };
 static SHOWN ShownBar[BASKET_VALUES], ShownNumber[BASKET_VALUES], ShownCell[BASKET_COUNTERS][BASKET_COUNTERS];
 static volatile LONG nDisplayOpening;
+static DWORD dwSemaphoreError;
 
 void BasketDisplayNew(void)
 {
@@ -81,6 +82,12 @@ static void Show(SHOWN *p, HWND hBar, int nId, int nValue)
 void BasketSemaphoreCreate(void)
 {
     sBasket = CreateSemaphoreA(NULL, 1, 1, "BASKETBALL");
+    dwSemaphoreError = sBasket ? 0 : GetLastError();
+}
+
+DWORD BasketSemaphoreError(void)
+{
+    return dwSemaphoreError;
 }
 
 /* The event is reset before the flag is cleared, so that a thread never finds it set

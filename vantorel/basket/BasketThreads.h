@@ -44,6 +44,9 @@ DWORD WINAPI ThreadCount3(LPVOID lpParameter);
    threads wrote into the last one */
 void BasketDisplayNew(void);
 
+/* Why the main window could not make sBasket (GetLastError then), 0 if it made it */
+DWORD BasketSemaphoreError(void);
+
 /* Stop flag and wake-up event together */
 void BasketStop(void);
 void BasketGo(void);

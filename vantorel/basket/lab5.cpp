@@ -10,6 +10,9 @@ static char cLibPath[MAX_PATH]; /* where the last opening looked for the library
 static const char *cMissing;    /* the operation it did not find, NULL if none */
 static BOOL bBound;             /* the last opening found the library and all three operations */
 
+#define BASKET_NO_SEMAPHORE   "Не удалось создать семафор «BASKETBALL»"
+#define BASKET_UNSYNCHRONISED "Синхронизировать нечем: потоки работают без синхронизации."
+
 /* Every worker thread not yet handed to a release; kept across openings, so that a close
    box also waits for threads left running by "Конец". */
 static std::vector<HANDLE> hWorkers;
@@ -188,10 +191,30 @@ static void DialogSetUp(HWND hDlg)
     LibraryBind();
 }
 
+/* Without the semaphore no pass can be guarded: the box is put back, so that it never shows a
+   mode the threads do not keep, and the user is told why. */
+static void SynchChoose(HWND hDlg)
+{
+    BOOL bChecked = SendDlgItemMessageA(hDlg, IDC_BASKET_SYNCH, BM_GETCHECK, 0, 0) != BST_UNCHECKED;
+    if (!bChecked || sBasket) {
+        trysynch = bChecked ? 1 : 0;
+        return;
+    }
+    SendDlgItemMessageA(hDlg, IDC_BASKET_SYNCH, BM_SETCHECK, BST_UNCHECKED, 0);
+    trysynch = 0;
+    char cText[256];
+    DWORD dwError = BasketSemaphoreError();
+    if (dwError == ERROR_INVALID_HANDLE)
+        sprintf(cText, "%s: его имя занято объектом другого типа.\n%s", BASKET_NO_SEMAPHORE, BASKET_UNSYNCHRONISED);
+    else
+        sprintf(cText, "%s (ошибка %lu).\n%s", BASKET_NO_SEMAPHORE, (unsigned long)dwError, BASKET_UNSYNCHRONISED);
+    MessageBoxA(hDlg, cText, BASKET_CAPTION, MB_OK | MB_ICONERROR);
+}
+
 static void DialogCommand(HWND hDlg, int nCommand)
 {
     switch (nCommand) {
-    case IDC_BASKET_SYNCH: trysynch = SendDlgItemMessageA(hDlg, IDC_BASKET_SYNCH, BM_GETCHECK, 0, 0) ? 1 : 0; break;
+    case IDC_BASKET_SYNCH: SynchChoose(hDlg); break;
     case IDC_BASKET_END:
         BasketStop();
         EndDialog(hDlg, 0);
