@@ -970,4 +970,176 @@ TEST_F(Threads, AtAReopeningTheThreadsSynchroniseAsTheBoxSays)
     trysynch = 0;
 }
 
+// The windows the program's code sends messages to from the threads watched, caught at this
+// test program's import table, through which that code calls SendMessageA.
+class SendWatch {
+public:
+    SendWatch()
+    {
+        Real();
+        St();
+        pSlot = ImportSlot("user32.dll", "SendMessageA");
+        if (pSlot)
+            Point(pSlot, (void *)Hook);
+    }
+    ~SendWatch()
+    {
+        if (pSlot)
+            Point(pSlot, (void *)Real());
+        Lock l;
+        St().threads.clear();
+        St().sent.clear();
+    }
+    bool Hooked() const { return pSlot != nullptr; }
+    void Watch(const std::set<DWORD> &threads)
+    {
+        Lock l;
+        St().threads = threads;
+    }
+    // The windows they sent to since the last look
+    std::vector<HWND> Take()
+    {
+        Lock l;
+        std::vector<HWND> sent;
+        sent.swap(St().sent);
+        return sent;
+    }
+
+private:
+    void **pSlot = nullptr;
+    typedef LRESULT(WINAPI *SendProc)(HWND, UINT, WPARAM, LPARAM);
+    struct State {
+        CRITICAL_SECTION cs;
+        std::set<DWORD> threads;
+        std::vector<HWND> sent;
+        State() { InitializeCriticalSection(&cs); }
+    };
+    // never freed: a thread the program left running may call in at any time
+    static State &St()
+    {
+        static State *p = new State;
+        return *p;
+    }
+    struct Lock {
+        Lock() { EnterCriticalSection(&St().cs); }
+        ~Lock() { LeaveCriticalSection(&St().cs); }
+    };
+    static SendProc Real()
+    {
+        static SendProc p = (SendProc)GetProcAddress(GetModuleHandleA("user32.dll"), "SendMessageA");
+        return p;
+    }
+    static void Point(void **pSlot, void *pTo)
+    {
+        DWORD dwOld;
+        VirtualProtect(pSlot, sizeof *pSlot, PAGE_READWRITE, &dwOld);
+        InterlockedExchangePointer(pSlot, pTo);
+        VirtualProtect(pSlot, sizeof *pSlot, dwOld, &dwOld);
+    }
+    static LRESULT WINAPI Hook(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+    {
+        {
+            Lock l;
+            if (St().threads.count(GetCurrentThreadId()))
+                St().sent.push_back(hWnd);
+        }
+        return Real()(hWnd, uMsg, wParam, lParam);
+    }
+};
+
+// A worker still in its pass when its opening closed, in PUSHBALL's warning box or anywhere
+// else in the pass, and the next opening's "Старт", which clears the stop flag before that
+// worker looks at it again: the worker ends after its pass, writes nothing into the new dialog
+// and makes no pass in it. The box stays up after "Конец" and OK closes it, as before.
+TEST_F(Threads, AWorkerOfAClosedOpeningDoesNotRunOnInTheNextOne)
+{
+    for (bool bInBox : {true, false}) {
+        SCOPED_TRACE(bInBox ? "held in the full-basket box" : "held in a pass");
+        SendWatch sends;
+        ASSERT_TRUE(sends.Hooked());
+        CallLog calls;
+        HANDLE hRelease = CreateEventA(NULL, TRUE, FALSE, NULL);
+        volatile LONG bHeld = 0;
+        DWORD dwOld = 0;
+        HWND hBox = NULL;
+        std::set<DWORD> old;
+        EXPECT_TRUE(Open([&](HWND hDlg) {
+            SetSynch(hDlg, false);
+            SetPeriods(hDlg, 1);
+            calls.Attach();
+            if (bInBox) {
+                FillBasket(BASKET_SLOTS);
+            } else {
+                // the pushing thread's first pass waits, begun, until the next opening has started
+                calls.OnPassStart([&](const LibraryCall &c) {
+                    if (c.nWorker == WORKER_PUSH && !InterlockedExchange(&bHeld, 1)) {
+                        dwOld = c.dwThread;
+                        WaitForSingleObject(hRelease, 30000);
+                    }
+                });
+            }
+            old = Start(hDlg);
+            ASSERT_EQ(old.size(), 5u);
+            if (bInBox) {
+                ASSERT_TRUE(PumpUntil([] { return WarningBox() != NULL; }, 20000)) << "no warning box";
+                hBox = WarningBox();
+                dwOld = GetWindowThreadProcessId(hBox, NULL);
+            } else {
+                ASSERT_TRUE(PumpUntil([&] { return bHeld != 0; }, 20000)) << "the pushing thread made no pass";
+            }
+            ClickButton(hDlg, IDC_BASKET_END);
+        }));
+        ASSERT_TRUE(old.count(dwOld)) << "the thread held is no worker of that start";
+        EXPECT_TRUE(PumpUntil([&] { return ThreadsRunning(old) == 1; }, 20000))
+            << ThreadsRunning(old) << " threads of the closed opening run";
+        sends.Watch({dwOld});
+
+        EXPECT_TRUE(Open([&](HWND hDlg) {
+            if (bInBox)
+                EXPECT_TRUE(IsWindow(hBox)) << "the box went with the dialog";
+            // one pass each: the next comes ten seconds later
+            SetPeriods(hDlg, PERIOD_MAX);
+            calls.Attach();
+            std::set<DWORD> threads = Start(hDlg);
+            ASSERT_EQ(threads.size(), 5u);
+            EXPECT_TRUE(PumpUntil(
+                [&] {
+                    for (int k = 0; k < BASKET_THREADS; k++)
+                        if (calls.Counts(k, &threads).empty())
+                            return false;
+                    return true;
+                },
+                20000))
+                << "the new opening's threads made no first pass";
+            int nBefore = Occupied();
+            if (bInBox)
+                CloseMessageBox(hBox);
+            else
+                SetEvent(hRelease);
+            EXPECT_TRUE(PumpUntil([&] { return ThreadEnded(dwOld); }, 20000))
+                << "the closed opening's thread runs on beside the new opening's";
+            std::printf("the new opening's basket: %d balls before the old thread went on, %d once it ended\n", nBefore,
+                        Occupied());
+            int nInto = 0;
+            for (HWND h : sends.Take())
+                nInto += h == hDlg || IsChild(hDlg, h);
+            EXPECT_EQ(nInto, 0) << "writes of the closed opening's thread into the new dialog";
+            int nOldPasses = 0;
+            for (const LibraryCall &c : calls.Calls())
+                nOldPasses += c.dwThread == dwOld && PassStart(c);
+            EXPECT_EQ(nOldPasses, 1) << "passes of the closed opening's thread";
+            StopAndWait(hDlg, threads);
+            ClickButton(hDlg, IDC_BASKET_END);
+        }));
+        calls.OnPassStart(nullptr);
+        SetEvent(hRelease);
+        // a thread that ran on may have filled the basket again and sit in a box of its own
+        for (int n = 0; n < 3 && !PumpUntil([&] { return ThreadsRunning(old) == 0; }, 5000); n++)
+            if (HWND hLeft = WarningBox())
+                CloseMessageBox(hLeft);
+        EXPECT_EQ(ThreadsRunning(old), 0);
+        CloseHandle(hRelease);
+    }
+}
+
 } // namespace

@@ -37,8 +37,18 @@ struct SHOWN {
     HWND hNumber; /* a number's control in that opening */
 };
 static SHOWN ShownBar[BASKET_VALUES], ShownNumber[BASKET_VALUES], ShownCell[BASKET_COUNTERS][BASKET_COUNTERS];
+/* The dialog's opening on show, counted */
 static volatile LONG nDisplayOpening;
 static DWORD dwSemaphoreError;
+
+/* What a worker keeps of the opening whose "Старт" made it: the dialog it writes into */
+struct PASSER {
+    int nThread;
+    DWORD dwPeriod;
+    LONG nOpening;
+    HWND hDlg;
+    HWND hBars[BASKET_VALUES];
+};
 
 void BasketDisplayNew(void)
 {
@@ -56,20 +66,21 @@ void BasketDisplayNew(void)
     InterlockedIncrement(&nDisplayOpening);
 }
 
-/* Sends nValue to a bar (hBar) or to a number (nId of the dialog) unless it shows it already */
-static void Show(SHOWN *p, HWND hBar, int nId, int nValue)
+/* Sends nValue to a bar (hBar) or to a number (nId of the worker's dialog) unless it shows it
+   already. A worker of an earlier opening writes nothing: its dialog is gone. */
+static void Show(SHOWN *p, const PASSER *pPass, HWND hBar, int nId, int nValue)
 {
     char lpstr[12]; /* any int, should a library return one out of range */
     EnterCriticalSection(&p->cs);
-    LONG nOpening = nDisplayOpening;
-    if (p->nOpening != nOpening || p->nValue != nValue) {
+    LONG nOpening = pPass->nOpening;
+    if (nOpening == nDisplayOpening && (p->nOpening != nOpening || p->nValue != nValue)) {
         if (hBar) {
             SendMessageA(hBar, PBM_SETPOS, nValue, 0);
         } else {
             /* under Wine GetDlgItem asks the wineserver for the dialog's children each time,
                some 20-45 us of its time in the 150-200 that a number's write costs it */
             if (p->nOpening != nOpening)
-                p->hNumber = GetDlgItem(hGlobalDlg, nId);
+                p->hNumber = GetDlgItem(pPass->hDlg, nId);
             sprintf(lpstr, "%d", nValue);
             SendMessageA(p->hNumber, WM_SETTEXT, 0, (LPARAM)lpstr);
         }
@@ -104,20 +115,21 @@ void BasketStop(void)
     SetEvent(hBasketWake);
 }
 
-static void ShowValues(int nThread, int nA[BASKET_VALUES])
+static void ShowValues(const PASSER *pPass, int nA[BASKET_VALUES])
 {
-    int q;
+    int q, nThread = pPass->nThread;
     switch (nThread) {
     case THREAD_PUSH:
     case THREAD_COLOR:
         for (q = nThread == THREAD_PUSH ? 0 : 1; q < BASKET_VALUES; q++) {
-            Show(&ShownBar[q], hProgress[q], 0, nA[q]);
-            Show(&ShownNumber[q], NULL, IDC_BASKET_NUM0 + q, nA[q]);
+            Show(&ShownBar[q], pPass, pPass->hBars[q], 0, nA[q]);
+            Show(&ShownNumber[q], pPass, NULL, IDC_BASKET_NUM0 + q, nA[q]);
         }
         break;
     default:
         for (q = 1; q < BASKET_VALUES; q++)
-            Show(&ShownCell[nThread - THREAD_COUNT1][q - 1], NULL, CellId(nThread - THREAD_COUNT1 + 1, q - 1), nA[q]);
+            Show(&ShownCell[nThread - THREAD_COUNT1][q - 1], pPass, NULL, CellId(nThread - THREAD_COUNT1 + 1, q - 1),
+                 nA[q]);
         break;
     }
 }
@@ -133,13 +145,17 @@ static BOOL SemaphoreTake(void)
 }
 
 /* Between passes the thread sleeps on the wake-up event until its period is due; the stop
-   flag is looked at only there, and trysynch once per pass so that wait and release match. */
-static void PassLoop(int nThread, DWORD dwPeriod)
+   flag is looked at only there, and trysynch once per pass so that wait and release match.
+   The thread also ends once another opening has begun: its "Старт" clears the flag, and a
+   thread that had not seen it yet (in a pass, or held in PUSHBALL's box) would run on there
+   as a sixth. */
+static void PassLoop(const PASSER *pPass)
 {
     DWORD dwStart = 0;
     BOOL bPassed = FALSE;
-    while (!tryexit) {
-        DWORD dwDelay = PassDelay(bPassed, dwStart, GetTickCount(), dwPeriod * PERIOD_UNIT_MS);
+    int nThread = pPass->nThread;
+    while (!tryexit && pPass->nOpening == nDisplayOpening) {
+        DWORD dwDelay = PassDelay(bPassed, dwStart, GetTickCount(), pPass->dwPeriod * PERIOD_UNIT_MS);
         if (dwDelay) {
             if (WaitForSingleObject(hBasketWake, dwDelay) == WAIT_FAILED)
                 Sleep(dwDelay);
@@ -155,7 +171,7 @@ static void PassLoop(int nThread, DWORD dwPeriod)
             COLORBALL(BALLS);
         int nWRB = COUNTBALL(BALLS);
         UnpackCounts(nWRB, nA);
-        ShowValues(nThread, nA);
+        ShowValues(pPass, nA);
         dwStart = GetTickCount();
         bPassed = TRUE;
         if (bSynch)
@@ -168,9 +184,12 @@ struct WORKERSTART {
     LONG bGo;      /* the verdict */
     LONG nHolders; /* the dialog until it opens the gate, then every thread made */
     DWORD dwPeriod[BASKET_THREADS];
+    LONG nOpening; /* the opening on show at "Старт" */
+    HWND hDlg;
+    HWND hBars[BASKET_VALUES];
 };
 
-WORKERSTART *WorkerStartNew(void)
+WORKERSTART *WorkerStartNew(HWND hDlg)
 {
     WORKERSTART *pStart = new (std::nothrow) WORKERSTART();
     if (!pStart)
@@ -181,6 +200,10 @@ WORKERSTART *WorkerStartNew(void)
         return NULL;
     }
     pStart->nHolders = 1;
+    pStart->nOpening = nDisplayOpening;
+    pStart->hDlg = hDlg;
+    for (int q = 0; q < BASKET_VALUES; q++)
+        pStart->hBars[q] = hProgress[q];
     return pStart;
 }
 
@@ -214,10 +237,16 @@ static void Worker(int nThread, LPVOID lpParameter)
     WORKERSTART *pStart = (WORKERSTART *)lpParameter;
     WaitForSingleObject(pStart->hGate, INFINITE);
     BOOL bGo = pStart->bGo;
-    DWORD dwPeriod = pStart->dwPeriod[nThread];
+    PASSER Pass;
+    Pass.nThread = nThread;
+    Pass.dwPeriod = pStart->dwPeriod[nThread];
+    Pass.nOpening = pStart->nOpening;
+    Pass.hDlg = pStart->hDlg;
+    for (int q = 0; q < BASKET_VALUES; q++)
+        Pass.hBars[q] = pStart->hBars[q];
     WorkerStartLeave(pStart);
     if (bGo)
-        PassLoop(nThread, dwPeriod);
+        PassLoop(&Pass);
 }
 
 DWORD WINAPI ThreadPush(LPVOID lpParameter)

@@ -27,8 +27,9 @@ extern COUNTBALLPROC COUNTBALL;
    exist; a start that cannot make one opens it with give-up, and the threads it made end by
    themselves, before any library call or write. */
 struct WORKERSTART;
-/* NULL when there is no room for the record or its gate */
-WORKERSTART *WorkerStartNew(void);
+/* For a start in dialog hDlg, the opening on show; NULL when there is no room for the record or
+   its gate */
+WORKERSTART *WorkerStartNew(HWND hDlg);
 /* The lpParameter of thread nThread (0..4, the order "Старт" makes them), with its period */
 LPVOID WorkerStartFor(WORKERSTART *pStart, int nThread, UINT nPeriod);
 /* The verdict for the nMade threads that hold the record; the caller's hold on it ends here */
@@ -41,7 +42,8 @@ DWORD WINAPI ThreadCount2(LPVOID lpParameter);
 DWORD WINAPI ThreadCount3(LPVOID lpParameter);
 
 /* A new opening of the dialog: its controls show the template's values, not what the
-   threads wrote into the last one */
+   threads wrote into the last one; threads of an earlier opening write nothing more and end
+   after their pass, whatever a later "Старт" does to the stop flag */
 void BasketDisplayNew(void);
 
 /* Why the main window could not make sBasket (GetLastError then), 0 if it made it */

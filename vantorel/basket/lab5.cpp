@@ -135,7 +135,7 @@ static void WorkersStart(HWND hDlg)
        that cannot make one leaves nothing running, and the stop flag stays as it was for the
        threads of earlier starts. No thread is ended from outside: under Wine, ending a thread
        that was still being set up crashed the process now and then. */
-    WORKERSTART *pStart = WorkerStartNew();
+    WORKERSTART *pStart = WorkerStartNew(hDlg);
     HANDLE hStarted[BASKET_THREADS];
     int k = 0;
     for (; pStart && k < BASKET_THREADS; k++) {
