@@ -364,6 +364,7 @@ enum Act {
     TOP_COMMAND,  // WM_COMMAND nId (notification nArg) to the dialog open last
     PAGE_COMMAND, // the same to the wizard's page on show
     PAGE_CHECK,   // control nId of the page checked, then its click notified
+    TOP_CHECK,    // the same in the dialog open last
     SHEET_PRESS,  // the wizard's button nId pressed (PSBTN_...)
     TOP_SPIN,     // up-down nId of the dialog set to nArg
     TOP_CLICKS,   // nArg presses of message nId at points of the dialog's client area
@@ -543,6 +544,10 @@ void Do(Walk &w, const Row &row)
     case TOP_COMMAND:
         PostMessageW(hTop, WM_COMMAND, MAKEWPARAM(row.nId, row.nArg), (LPARAM)GetDlgItem(hTop, row.nId));
         break;
+    case TOP_CHECK:
+        Ask(GetDlgItem(hTop, row.nId), BM_SETCHECK, BST_CHECKED, 0, NULL);
+        PostMessageW(hTop, WM_COMMAND, MAKEWPARAM(row.nId, row.nArg), (LPARAM)GetDlgItem(hTop, row.nId));
+        break;
     case PAGE_COMMAND:
     case PAGE_CHECK: {
         HWND hPage = Walk::PageOf(hTop);
@@ -676,6 +681,7 @@ struct Copy {
     const char *cFolder; // from the test folder
     const Row *pRows;
     size_t nRows;
+    bool bNameTaken; // "BASKETBALL" is an event's while it runs: it has no semaphore
 };
 
 // What each case read, the same under every locale as under Russian: the Russian run
@@ -706,13 +712,22 @@ void CaseJudge(const std::string &cCase, const Seen &seen, bool bWalked)
 bool CopyWalk(Walk &w, const Copy &copy)
 {
     std::string cFolder = FullPath(TestFolder() + copy.cFolder) + "\\";
-    for (size_t k = 0; k < copy.nRows; k++)
-        if (!RowWalk(w, copy.pRows[k], cFolder)) {
-            w.proc.Terminate();
-            return false;
-        }
-    End(w);
-    return !testing::Test::HasFailure();
+    // this run's server is its own, and no copy of the program runs between two walks
+    HANDLE hTaken = copy.bNameTaken ? CreateEventA(NULL, TRUE, FALSE, "BASKETBALL") : NULL;
+    if (copy.bNameTaken && !hTaken) {
+        ADD_FAILURE() << "the name BASKETBALL could not be taken: error " << GetLastError();
+        return false;
+    }
+    bool bWalked = true;
+    for (size_t k = 0; bWalked && k < copy.nRows; k++)
+        bWalked = RowWalk(w, copy.pRows[k], cFolder);
+    if (bWalked)
+        End(w);
+    else
+        w.proc.Terminate();
+    if (hTaken)
+        CloseHandle(hTaken);
+    return bWalked && !testing::Test::HasFailure();
 }
 
 // ---- The walks ----
@@ -772,15 +787,23 @@ const Row NO_COUNTBALL[] = {
     {L"Конец", TOP_COMMAND, IDC_BASKET_END, BN_CLICKED, CLOSES, NULL, 0},
 };
 
-#define COPY_OF(folder, rows)                      \
-    {                                              \
-        folder, rows, sizeof rows / sizeof rows[0] \
+// The synchronised mode asked for where the name of the semaphore was another object's.
+const Row NO_SEMAPHORE[] = {
+    {L"main window", START, 0, 0, NOTHING, NULL, 0},
+    {L"Лаба 5", MAIN_COMMAND, CM_LAB5, 0, DIALOG, NULL, 0},
+    {L"no semaphore", TOP_CHECK, IDC_BASKET_SYNCH, BN_CLICKED, BOX, L"Не удалось создать семафор", 0},
+    {L"Конец", TOP_COMMAND, IDC_BASKET_END, BN_CLICKED, CLOSES, NULL, 0},
+};
+
+#define COPY_OF(folder, rows, taken)                      \
+    {                                                     \
+        folder, rows, sizeof rows / sizeof rows[0], taken \
     }
 
 TEST(LocaleWalk, EveryWindowReadsAsUnderRussian)
 {
     Walk w;
-    bool bWalked = CopyWalk(w, COPY_OF(LOCALE_RUN_FROM_BIN, EVERY_WINDOW));
+    bool bWalked = CopyWalk(w, COPY_OF(LOCALE_RUN_FROM_BIN, EVERY_WINDOW, false));
     // the main window as the screen shows it, pixel for pixel
     std::string cShots = Env("VANTOREL_LOCALE_SHOTS");
     if (!cShots.empty() && w.mainPicture.cx)
@@ -809,7 +832,8 @@ TEST(LocaleWalk, FailureBoxesReadAsUnderRussian)
 {
     Seen all;
     bool bWalked = true;
-    const Copy copies[] = {COPY_OF("locale_nolib", NO_LIBRARY), COPY_OF("locale_nocount", NO_COUNTBALL)};
+    const Copy copies[] = {COPY_OF("locale_nolib", NO_LIBRARY, false), COPY_OF("locale_nocount", NO_COUNTBALL, false),
+                           COPY_OF(LOCALE_RUN_FROM_BIN, NO_SEMAPHORE, true)};
     for (const Copy &copy : copies) {
         Walk w;
         bWalked = CopyWalk(w, copy) && bWalked;
