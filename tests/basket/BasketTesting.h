@@ -425,7 +425,7 @@ class BasketDialog : public MainWindowTest {
 protected:
     std::vector<HANDLE> hHeld;
     // drive must end the dialog; true when it was seen and ended.
-    bool Open(const std::function<void(HWND)> &drive, DWORD timeoutMs = 60000)
+    bool Open(const std::function<void(HWND)> &drive, DWORD timeoutMs = 20000)
     {
         return RunModal([&] { SendMessageA(hWnd, WM_COMMAND, CM_LAB5, 0); }, drive, timeoutMs);
     }

@@ -17,7 +17,7 @@ class Lab4 : public MainWindowTest {
 protected:
     // Opens the dialog with command 401 and runs drive(hDlg) inside its modal loop; a dialog
     // that drive leaves open is closed with WM_CLOSE. Returns false if none appeared.
-    bool Open(const std::function<void(HWND)> &drive, DWORD timeoutMs = 90000);
+    bool Open(const std::function<void(HWND)> &drive, DWORD timeoutMs = 20000);
 };
 
 // Stops the dialog's own timer, so that only the ticks a test sends happen.

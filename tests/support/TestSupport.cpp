@@ -129,14 +129,38 @@ struct ModalDrive {
     std::vector<HWND> before;
     std::string cClass;
     DWORD start = 0, timeoutMs = 0;
+    DWORD dwDriven = 0; // when drive returned
     HWND hSeen = NULL;
     bool bBusy = false, bGaveUp = false;
+    int nStep = 0;    // how far the ending of a loop past its deadline has gone
+    DWORD dwStep = 0; // when that step was taken
+    struct Stray {
+        DWORD dwSeen;
+        int nStep;
+    };
+    std::map<HWND, Stray> strays; // dialogs nobody drives: when each was first seen
 };
 
 std::map<UINT_PTR, ModalDrive *> &Drives()
 {
     static std::map<UINT_PTR, ModalDrive *> drives;
     return drives;
+}
+
+// Once a window of a test has outlived its deadline, the test's later windows are not waited
+// for, and the tests after it are skipped: each would only wait out the same deadline again.
+const testing::TestInfo *&TestThatMissed()
+{
+    static const testing::TestInfo *p;
+    return p;
+}
+
+void DeadlineMissed()
+{
+    if (!TestThatMissed())
+        std::printf("[vantorel] a window outlived its deadline: the tests after this one are skipped\n");
+    TestThatMissed() = testing::UnitTest::GetInstance()->current_test_info();
+    GTEST_FLAG_SET(fail_fast, true);
 }
 
 std::vector<HWND> VisibleOfClass(const std::string &cClass)
@@ -148,14 +172,96 @@ std::vector<HWND> VisibleOfClass(const std::string &cClass)
     return found;
 }
 
+// A window by its caption; a box (the one with an icon) by its text too.
+std::string Named(HWND h)
+{
+    std::string cText = WindowText(h);
+    MessageBoxSeen box = ReadMessageBox(h);
+    if (box.hIcon && !box.text.empty())
+        cText += ": " + box.text;
+    return "\"" + cText + "\" (" + ClassOf(h) + ")";
+}
+
+// Ends the modal loop of window h, each step harder than the last: the close a user asks for,
+// then EndDialog, then the window destroyed, which ends any loop that waits for it.
+void EndStep(HWND h, const std::string &cClass, int nStep)
+{
+    if (cClass == "#32768") {
+        EndMenu();
+        return;
+    }
+    if (!IsWindow(h))
+        return;
+    if (nStep == 1) {
+        PostMessageA(h, WM_COMMAND, IDCANCEL, 0);
+        PostMessageA(h, WM_CLOSE, 0, 0);
+    } else if (nStep == 2) {
+        EndDialog(h, 0);
+    } else {
+        DestroyWindow(h);
+    }
+}
+
+const DWORD kStepMs = 2000;
+
+std::vector<HWND> NewOfClass(const ModalDrive *d)
+{
+    std::vector<HWND> found;
+    for (HWND h : ThreadWindows(GetCurrentThreadId()))
+        if (ClassOf(h) == d->cClass && std::find(d->before.begin(), d->before.end(), h) == d->before.end() &&
+            (IsWindowVisible(h) || d->nStep > 1))
+            found.push_back(h);
+    return found;
+}
+
+// A dialog that came while a drive runs, which neither a drive that waits for one nor a
+// collector of boxes will take (a box the program should not have shown, say), holds the
+// drive up for good: it is closed once it has stood for the deadline.
+void StraysEnd(ModalDrive *d, bool bCollecting)
+{
+    for (const auto &other : Drives())
+        if (!other.second->hSeen && !other.second->bGaveUp)
+            return;
+    if (bCollecting)
+        return;
+    DWORD dwNow = GetTickCount();
+    for (HWND h : VisibleOfClass("#32770")) {
+        bool bKnown = h == d->hSeen || std::find(d->before.begin(), d->before.end(), h) != d->before.end();
+        for (const auto &other : Drives())
+            bKnown = bKnown || other.second->hSeen == h;
+        if (bKnown)
+            continue;
+        auto it = d->strays.find(h);
+        if (it == d->strays.end()) {
+            d->strays[h] = {dwNow, 0};
+            continue;
+        }
+        ModalDrive::Stray &s = it->second;
+        DWORD dwStood = dwNow - s.dwSeen;
+        if (dwStood < d->timeoutMs + s.nStep * kStepMs)
+            continue;
+        if (s.nStep == 0) {
+            ADD_FAILURE() << "a window nobody drives, " << Named(h) << ", came and stood for " << d->timeoutMs / 1000
+                          << " s";
+            DeadlineMissed();
+        }
+        s.nStep = s.nStep < 3 ? s.nStep + 1 : 3;
+        EndStep(h, "#32770", s.nStep);
+    }
+}
+
+bool Collecting();
+
 void CALLBACK DriveTimer(HWND, UINT, UINT_PTR idEvent, DWORD)
 {
     auto it = Drives().find(idEvent);
     if (it == Drives().end())
         return;
     ModalDrive *d = it->second;
-    if (d->bBusy)
+    if (d->bBusy) {
+        StraysEnd(d, Collecting());
         return;
+    }
     if (!d->hSeen) {
         for (HWND h : VisibleOfClass(d->cClass)) {
             if (std::find(d->before.begin(), d->before.end(), h) == d->before.end()) {
@@ -163,29 +269,41 @@ void CALLBACK DriveTimer(HWND, UINT, UINT_PTR idEvent, DWORD)
                 d->bBusy = true;
                 d->drive(h);
                 d->bBusy = false;
+                d->dwDriven = GetTickCount();
                 return;
             }
         }
     }
-    if (GetTickCount() - d->start < d->timeoutMs || d->bGaveUp)
-        return;
-    // The modal loop is still running past the deadline: end it so the test can fail, not hang.
-    d->bGaveUp = true;
-    ADD_FAILURE() << (d->hSeen ? "the driven window did not close in time" : "no new window appeared in time");
-    if (d->cClass == "#32768") {
-        EndMenu();
+    // The window must come within the deadline of the opening, and the loop must end within
+    // the deadline of the drive's end; past it the loop is ended, so that the test fails now.
+    DWORD dwNow = GetTickCount();
+    DWORD dwFrom = d->hSeen ? d->dwDriven : d->start;
+    if (!d->bGaveUp) {
+        if (dwNow - dwFrom < d->timeoutMs)
+            return;
+        d->bGaveUp = true;
+        if (d->hSeen)
+            ADD_FAILURE() << Named(d->hSeen) << " was still open " << d->timeoutMs / 1000
+                          << " s after the test had driven it";
+        else
+            ADD_FAILURE() << "no new " << d->cClass << " window appeared within " << d->timeoutMs / 1000 << " s";
+        DeadlineMissed();
+    } else if (dwNow - d->dwStep < kStepMs) {
         return;
     }
-    for (HWND h : VisibleOfClass(d->cClass))
-        if (std::find(d->before.begin(), d->before.end(), h) == d->before.end()) {
-            PostMessageA(h, WM_COMMAND, IDCANCEL, 0);
-            PostMessageA(h, WM_CLOSE, 0, 0);
-        }
+    d->nStep = d->nStep < 3 ? d->nStep + 1 : 3;
+    d->dwStep = dwNow;
+    for (HWND h : NewOfClass(d))
+        EndStep(h, d->cClass, d->nStep);
 }
 
 bool RunDriven(const std::string &cClass, const std::function<void()> &open, const std::function<void(HWND)> &drive,
                DWORD timeoutMs)
 {
+    if (TestThatMissed() && TestThatMissed() == testing::UnitTest::GetInstance()->current_test_info()) {
+        ADD_FAILURE() << "not opened: an earlier window of this test outlived its deadline";
+        return false;
+    }
     ModalDrive d;
     d.drive = drive;
     d.before = VisibleOfClass(cClass);
@@ -197,7 +315,7 @@ bool RunDriven(const std::string &cClass, const std::function<void()> &open, con
     open();
     KillTimer(NULL, idTimer);
     Drives().erase(idTimer);
-    if (!d.hSeen)
+    if (!d.hSeen && !d.bGaveUp)
         ADD_FAILURE() << "no " << cClass << " window appeared";
     return d.hSeen != NULL && !d.bGaveUp;
 }
@@ -260,6 +378,10 @@ std::map<UINT_PTR, BoxCollector *> &Collectors()
 {
     static std::map<UINT_PTR, BoxCollector *> collectors;
     return collectors;
+}
+bool Collecting()
+{
+    return !Collectors().empty();
 }
 void CALLBACK CollectTimer(HWND, UINT, UINT_PTR idEvent, DWORD)
 {
