@@ -1,8 +1,10 @@
 // Every dialog opened and closed again and again through the real main window, the ways a
 // user does it, with what the process holds read back after each: after a warm-up nothing
 // may grow. VANTOREL_SOAK_CYCLES sets the number of cycles (the soak command runs 1000).
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <gtest/gtest.h>
 #include "TestSupport.h"
@@ -92,6 +94,19 @@ int GdiOfType(DWORD dwType)
     for (UINT k = 1; k <= 0xFFFF; k++)
         n += GetObjectType((HGDIOBJ)(UINT_PTR)k) == dwType;
     return n;
+}
+
+std::set<DWORD> ProcessThreads()
+{
+    std::set<DWORD> ids;
+    HANDLE hSnap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    THREADENTRY32 te;
+    te.dwSize = sizeof te;
+    for (BOOL b = Thread32First(hSnap, &te); b; b = Thread32Next(hSnap, &te))
+        if (te.th32OwnerProcessID == GetCurrentProcessId())
+            ids.insert(te.th32ThreadID);
+    CloseHandle(hSnap);
+    return ids;
 }
 
 // A click on toolbar button k where the user's mouse goes down and up.
@@ -194,22 +209,44 @@ public:
         });
     }
 
+    // "Старт" and the handles of the threads it started, once the first pass has shown; the
+    // handles keep each thread's id its own while a test waits for its end.
+    std::vector<HANDLE> hEnding;
+    std::vector<HANDLE> BasketStart(HWND hDlg)
+    {
+        std::set<DWORD> before = ProcessThreads();
+        std::string cTotal = WindowText(GetDlgItem(hDlg, IDC_BASKET_NUM0));
+        SendDlgItemMessageA(hDlg, IDC_BASKET_START, BM_CLICK, 0, 0);
+        std::vector<HANDLE> hStarted;
+        for (DWORD id : ProcessThreads())
+            if (!before.count(id))
+                if (HANDLE h = OpenThread(SYNCHRONIZE, FALSE, id))
+                    hStarted.push_back(h);
+        EXPECT_TRUE(PumpUntil([&] { return WindowText(GetDlgItem(hDlg, IDC_BASKET_NUM0)) != cTotal; }, 20000))
+            << "no pass in 20 s after Старт, cycle " << nCycle;
+        return hStarted;
+    }
+    // Pumps until every thread has ended, as they may wait for this thread to carry out their
+    // writes; lets the handles go.
+    bool BasketEnded(std::vector<HANDLE> &hThreads)
+    {
+        bool bEnded = PumpUntil(
+            [&] {
+                return std::all_of(hThreads.begin(), hThreads.end(),
+                                   [](HANDLE h) { return WaitForSingleObject(h, 0) == WAIT_OBJECT_0; });
+            },
+            20000);
+        for (HANDLE h : hThreads)
+            CloseHandle(h);
+        hThreads.clear();
+        return bEnded;
+    }
+
     // "Старт", and the close box while the threads run; then the threads end and the library
     // goes by themselves.
     void Basket()
     {
-        std::set<DWORD> threads;
-        auto Threads = [] {
-            std::set<DWORD> ids;
-            HANDLE hSnap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-            THREADENTRY32 te;
-            te.dwSize = sizeof te;
-            for (BOOL b = Thread32First(hSnap, &te); b; b = Thread32Next(hSnap, &te))
-                if (te.th32OwnerProcessID == GetCurrentProcessId())
-                    ids.insert(te.th32ThreadID);
-            CloseHandle(hSnap);
-            return ids;
-        };
+        auto Threads = ProcessThreads;
         std::set<DWORD> before = Threads();
         Dialog(CM_LAB5, [&](HWND hDlg) {
             SendDlgItemMessageA(hDlg, IDC_BASKET_START, BM_CLICK, 0, 0);
@@ -223,6 +260,57 @@ public:
             << (GetModuleHandleA(BASKET_LIBRARY) ? "still loaded" : "released") << ", cycle " << nCycle;
     }
 };
+
+// The basket's threads started and stopped again and again in one opening, and the opening
+// ended by "Конец" and opened again: the close box, which would tidy up what the rounds left,
+// never comes. After each round the threads have ended, and what the process holds then is the
+// same round after round, opening after opening. VANTOREL_SOAK_CYCLES sets the openings too.
+TEST_F(Cycles, BasketStartedStoppedAndEndedGrowsNothing)
+{
+    const int nRounds = 4;
+    const char *c = std::getenv("VANTOREL_SOAK_CYCLES");
+    const int nOpenings = kWarmUp + (c && std::atoi(c) > 0 ? std::atoi(c) : 4);
+    // the figures after a round and after the end of the last warm-up opening: every round
+    // leaves the same behind, and so does every "Конец"
+    ProcessFigures fRound, fEnd;
+    std::vector<std::string> changed;
+    auto Judge = [&](int nOpening, int nRound, const ProcessFigures &f) {
+        bool bEnd = nRound == nRounds;
+        if (nOpening <= kWarmUp) {
+            (bEnd ? fEnd : fRound) = f;
+            return;
+        }
+        for (const std::string &d : ProcessFiguresChanged(bEnd ? fEnd : fRound, f))
+            changed.push_back("opening " + std::to_string(nOpening) + ", " +
+                              (bEnd ? std::string("after Конец") : "round " + std::to_string(nRound + 1)) + ": " + d);
+    };
+    for (nCycle = 1; nCycle <= nOpenings && changed.empty() && !HasFailure(); nCycle++) {
+        Dialog(CM_LAB5, [&](HWND hDlg) {
+            for (int nRound = 0; nRound < nRounds; nRound++) {
+                std::vector<HANDLE> hStarted = BasketStart(hDlg);
+                EXPECT_EQ(hStarted.size(), (size_t)BASKET_THREADS) << "threads of Старт, opening " << nCycle;
+                SendDlgItemMessageA(hDlg, IDC_BASKET_STOP, BM_CLICK, 0, 0);
+                bool bEnded = BasketEnded(hStarted);
+                EXPECT_TRUE(bEnded) << "threads still running 20 s after Стоп, opening " << nCycle;
+                if (!bEnded || HasFailure())
+                    break;
+                Judge(nCycle, nRound, ProcessFiguresTake());
+            }
+            // the last round's threads start again, and "Конец" stops them as it closes
+            hEnding = BasketStart(hDlg);
+            SendDlgItemMessageA(hDlg, IDC_BASKET_END, BM_CLICK, 0, 0);
+        });
+        bool bEnded = BasketEnded(hEnding);
+        EXPECT_TRUE(bEnded) << "threads still running 20 s after Конец, opening " << nCycle;
+        if (bEnded)
+            Judge(nCycle, nRounds, ProcessFiguresTake());
+    }
+    EXPECT_TRUE(changed.empty()) << "changed since the warm-up:" << testing::PrintToString(changed);
+    // the close box at last lets the library go, however many openings "Конец" ended
+    Dialog(CM_LAB5, [&](HWND hDlg) { PostMessageA(hDlg, WM_SYSCOMMAND, SC_CLOSE, 0); });
+    EXPECT_TRUE(PumpUntil([] { return !GetModuleHandleA(BASKET_LIBRARY); }, 20000))
+        << "the library still loaded 20 s after the close box";
+}
 
 TEST_F(Cycles, DialogsOpenedAndClosedAgainAndAgainGrowNothing)
 {
@@ -247,8 +335,11 @@ TEST_F(Cycles, DialogsOpenedAndClosedAgainAndAgainGrowNothing)
     for (nCycle = 1; nCycle <= kWarmUp + nCycles; nCycle++) {
         for (const Part &part : parts) {
             (this->*part.pRun)();
-            if (HasFatalFailure())
+            // a part that failed once fails on every cycle, each after its deadlines
+            if (HasFailure()) {
+                ADD_FAILURE() << "stopped at cycle " << nCycle << ", \"" << part.cName << "\"";
                 return;
+            }
             ProcessFigures f = ProcessFiguresTake();
             std::vector<std::string> changed = ProcessFiguresChanged(fLast, f);
             if (nCycle > kWarmUp && !changed.empty() && !changedBy.count(part.cName))

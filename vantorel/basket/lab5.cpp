@@ -9,6 +9,9 @@ static HMODULE hLib;            /* the library, loaded at each opening */
 static char cLibPath[MAX_PATH]; /* where the last opening looked for the library */
 static const char *cMissing;    /* the operation it did not find, NULL if none */
 static BOOL bBound;             /* the last opening found the library and all three operations */
+/* References that openings ended by "Конец" left, to a library other than the one bound now:
+   threads of those openings may still call it. The close box lets them go with hLib. */
+static std::vector<HMODULE> hLeft;
 
 #define BASKET_NO_SEMAPHORE   "Не удалось создать семафор «BASKETBALL»"
 #define BASKET_UNSYNCHRONISED "Синхронизировать нечем: потоки работают без синхронизации."
@@ -24,12 +27,9 @@ static const LPTHREAD_START_ROUTINE pThreads[BASKET_THREADS] = {ThreadPush, Thre
    and PATH, and a planted file of that name would run inside the program. The pointers are
    written only when all three are found: threads of an earlier opening may still be using
    them, and they keep a reference to that library until they end. */
-static void LibraryBind(void)
+static void LibraryLoad(void)
 {
     char cModule[MAX_PATH];
-    bBound = FALSE;
-    cMissing = NULL;
-    hLib = NULL;
     DWORD n = GetModuleFileNameA(NULL, cModule, sizeof cModule);
     if (n == 0 || n >= sizeof cModule || !LibraryPathFromModule(cModule, cLibPath, sizeof cLibPath)) {
         lstrcpynA(cLibPath, BASKET_LIBRARY, sizeof cLibPath);
@@ -58,6 +58,27 @@ static void LibraryBind(void)
     bBound = TRUE;
 }
 
+/* "Конец" leaves the library loaded and the next opening loads it again: the reference that
+   opening left is one too many once the same library is bound again, or the close box would
+   never unload it. */
+static void LibraryBind(void)
+{
+    if (hLib)
+        hLeft.push_back(hLib);
+    hLib = NULL;
+    bBound = FALSE;
+    cMissing = NULL;
+    LibraryLoad();
+    for (size_t k = 0; k < hLeft.size();) {
+        if (hLeft[k] == hLib) {
+            FreeLibrary(hLeft[k]);
+            hLeft.erase(hLeft.begin() + k);
+        } else {
+            k++;
+        }
+    }
+}
+
 static void WorkersPrune(void)
 {
     size_t k = 0;
@@ -72,7 +93,7 @@ static void WorkersPrune(void)
 }
 
 struct LIBRELEASE {
-    HMODULE hLib;
+    std::vector<HMODULE> hLibs;
     std::vector<HANDLE> hThreads;
 };
 
@@ -84,7 +105,8 @@ static DWORD WINAPI ReleaseWhenEnded(LPVOID lpParameter)
         DWORD nWait = (DWORD)(nThreads - k < MAXIMUM_WAIT_OBJECTS ? nThreads - k : MAXIMUM_WAIT_OBJECTS);
         WaitForMultipleObjects(nWait, &pRelease->hThreads[k], TRUE, INFINITE);
     }
-    FreeLibrary(pRelease->hLib);
+    for (HMODULE h : pRelease->hLibs)
+        FreeLibrary(h);
     for (HANDLE h : pRelease->hThreads)
         CloseHandle(h);
     delete pRelease;
@@ -97,16 +119,20 @@ static DWORD WINAPI ReleaseWhenEnded(LPVOID lpParameter)
    Should that thread not start, the library simply stays loaded. */
 static void LibraryRelease(void)
 {
-    if (!hLib)
+    if (hLib)
+        hLeft.push_back(hLib);
+    hLib = NULL;
+    if (hLeft.empty())
         return;
     WorkersPrune();
     if (hWorkers.empty()) {
-        FreeLibrary(hLib);
-        hLib = NULL;
+        for (HMODULE h : hLeft)
+            FreeLibrary(h);
+        hLeft.clear();
         return;
     }
     LIBRELEASE *pRelease = new LIBRELEASE;
-    pRelease->hLib = hLib;
+    pRelease->hLibs = hLeft;
     pRelease->hThreads = hWorkers;
     HANDLE hReleaser = CreateThread(NULL, 0, ReleaseWhenEnded, pRelease, 0, NULL);
     if (hReleaser) {
@@ -115,7 +141,7 @@ static void LibraryRelease(void)
     } else {
         delete pRelease;
     }
-    hLib = NULL;
+    hLeft.clear();
 }
 
 static void WorkersStart(HWND hDlg)
