@@ -138,7 +138,7 @@ void CALLBACK IdleCheck(HWND, UINT, UINT_PTR idEvent, DWORD)
         if (WindowText(h) == "Лабораторная №4")
             hIdleDialog = h;
     bIdleTicked = TicksSince(qwIdleFrom) >= 3;
-    if (!bIdleTicked && GetTickCount() - dwIdleStart < 60000)
+    if (!bIdleTicked && GetTickCount() - dwIdleStart < 20000)
         return;
     KillTimer(NULL, idEvent);
     if (!hIdleDialog)
@@ -156,9 +156,10 @@ TEST_F(Lab4, StaysMaximisedOnceItsOwnLoopHasRun)
     qwIdleFrom = qwRandom;
     dwIdleStart = GetTickCount();
     SetTimer(NULL, 0, 50, IdleCheck);
-    SendMessageA(hWnd, WM_COMMAND, CM_LAB4, 0);
+    // the check closes it, in 20 s at the latest
+    RunModal([&] { SendMessageA(hWnd, WM_COMMAND, CM_LAB4, 0); }, [](HWND) {}, 20000);
     ASSERT_TRUE(hIdleDialog);
-    EXPECT_TRUE(bIdleTicked) << "its own timer ticked in its own loop";
+    EXPECT_TRUE(bIdleTicked) << "its own timer ticked in its own loop, three ticks in 20 s";
     EXPECT_TRUE(bIdleZoomed);
     EXPECT_EQ(lIdleWidth, GetSystemMetrics(SM_CXSCREEN));
     EXPECT_FALSE(IsWindow(hIdleDialog));
@@ -285,7 +286,7 @@ TEST_F(Lab4, EnterAndEscDoNothing)
             EXPECT_TRUE(IsWindowVisible(hDlg)) << id;
         }
         unsigned long long qwFrom = qwRandom;
-        EXPECT_TRUE(PumpUntil([&] { return TicksSince(qwFrom) >= 2; }, 30000)) << "still ticking";
+        EXPECT_TRUE(PumpUntil([&] { return TicksSince(qwFrom) >= 2; }, 20000)) << "no tick in 20 s";
     });
 }
 

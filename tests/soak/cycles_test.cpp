@@ -194,14 +194,22 @@ public:
             ToolbarClick(hToolBar, 0);
             // the region, and the copy the screen surface clips with
             EXPECT_GE(GdiOfType(OBJ_REGION), nRegions + 1) << "no circle region, cycle " << nCycle;
+            // each wait has 20 s; once one has failed, the next would only fail after its own
+            bool bGoing = true;
+            auto Due = [&](const std::function<bool()> &cond, const char *cWhat) {
+                if (bGoing && !PumpUntil(cond, 20000)) {
+                    ADD_FAILURE() << cWhat << " within 20 s, cycle " << nCycle;
+                    bGoing = false;
+                }
+            };
             unsigned long long qwFrom = qwRandom;
-            EXPECT_TRUE(PumpUntil([&] { return TicksSince(qwFrom) >= 2; }, 20000)) << "no ticks";
+            Due([&] { return TicksSince(qwFrom) >= 2; }, "no ticks");
             PostMessageA(hDlg, WM_COMMAND, CM_META_RECORD, 0);
-            EXPECT_TRUE(PumpUntil([&] { return MetaChecked(hDlg, POS_META_RECORD); }, 20000));
+            Due([&] { return MetaChecked(hDlg, POS_META_RECORD); }, "\"Запись\" not checked");
             qwFrom = qwRandom;
-            EXPECT_TRUE(PumpUntil([&] { return TicksSince(qwFrom) >= 2; }, 20000)) << "no ticks while recording";
+            Due([&] { return TicksSince(qwFrom) >= 2; }, "no ticks while recording");
             PostMessageA(hDlg, WM_COMMAND, CM_META_PLAY, 0);
-            EXPECT_TRUE(PumpUntil([&] { return MetaChecked(hDlg, POS_META_PLAY); }, 20000));
+            Due([&] { return MetaChecked(hDlg, POS_META_PLAY); }, "\"Проиграть\" not checked");
             if (nCycle % 2)
                 PostAltF4(hDlg);
             else

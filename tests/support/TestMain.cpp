@@ -67,6 +67,18 @@ private:
     testing::TestEventListener *pPrinter;
 };
 
+// A test's own flags are put back when it ends: the skipping of the later tests is set here,
+// between tests.
+class AfterDeadline : public testing::EmptyTestEventListener {
+    void OnTestEnd(const testing::TestInfo &) override
+    {
+        if (DeadlineWasMissed() && !GTEST_FLAG_GET(fail_fast)) {
+            std::printf("[vantorel] a window outlived its deadline: the tests after this one are skipped\n");
+            GTEST_FLAG_SET(fail_fast, true);
+        }
+    }
+};
+
 int main(int argc, char **argv)
 {
     std::string cToken = VerdictToken();
@@ -81,6 +93,7 @@ int main(int argc, char **argv)
     testing::InitGoogleTest(&argc, argv);
     testing::TestEventListeners &listeners = testing::UnitTest::GetInstance()->listeners();
     listeners.Append(new ReadablePrinter(listeners.Release(listeners.default_result_printer())));
+    listeners.Append(new AfterDeadline);
     // GoogleTest starts a thread to watch each thread that first keeps a value of its own (a
     // trace, a failure, a skip). Started just before the process ends, that thread can still be
     // being set up when Wine ends the process, which then crashes (exit 139): this thread's

@@ -157,10 +157,7 @@ const testing::TestInfo *&TestThatMissed()
 
 void DeadlineMissed()
 {
-    if (!TestThatMissed())
-        std::printf("[vantorel] a window outlived its deadline: the tests after this one are skipped\n");
     TestThatMissed() = testing::UnitTest::GetInstance()->current_test_info();
-    GTEST_FLAG_SET(fail_fast, true);
 }
 
 std::vector<HWND> VisibleOfClass(const std::string &cClass)
@@ -321,6 +318,11 @@ bool RunDriven(const std::string &cClass, const std::function<void()> &open, con
 }
 
 } // namespace
+
+bool DeadlineWasMissed()
+{
+    return TestThatMissed() != NULL;
+}
 
 bool RunModal(const std::function<void()> &open, const std::function<void(HWND)> &drive, DWORD timeoutMs)
 {

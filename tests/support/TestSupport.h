@@ -48,6 +48,10 @@ std::vector<HWND> ChildWindows(HWND hParent);
 // Visible top-level dialogs (#32770) of a thread; owner NULL means any owner.
 std::vector<HWND> ThreadDialogs(DWORD threadId, HWND hOwner = NULL);
 
+// Whether a window of a test in this process outlived its deadline (RunModal below): the later
+// tests are not run then, as each would only wait out the same deadline.
+bool DeadlineWasMissed();
+
 // Runs open() on this thread (it blocks in a modal loop: a dialog, a message box, a sheet,
 // a menu) and calls drive(hDlg) from a timer inside that loop, on this thread, as soon as a
 // new visible dialog of this thread appears. drive must end the dialog; if it does not, or
