@@ -248,7 +248,7 @@ TEST_F(Drawing, TheTimersTicksKeepTheRules)
         Command(hDlg, CM_META_RECORD);
         ToolbarPress(hDlg, 0);
         unsigned long long qwFrom = qwRandom;
-        EXPECT_TRUE(PumpUntil([&] { return TicksSince(qwFrom) >= 3; }, 20000)) << "no ticks in 20 s";
+        PumpUntilDue([&] { return TicksSince(qwFrom) >= 3; }, 20000, "three ticks of the timer");
         Command(hDlg, CM_META_PLAY);
         Command(hDlg, CM_LAB4_END);
     }));

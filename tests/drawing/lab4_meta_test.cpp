@@ -46,7 +46,7 @@ TEST_F(Lab4, PlayBeforeAnyRecordPlaysNothingAndTheFiguresKeepComing)
         EXPECT_FALSE(Recording(hDlg));
         EXPECT_TRUE(watch.pictures().empty());
         unsigned long long qwFrom = qwRandom;
-        EXPECT_TRUE(PumpUntil([&] { return TicksSince(qwFrom) >= 2; }, 20000)) << "no tick of the timer in 20 s";
+        PumpUntilDue([&] { return TicksSince(qwFrom) >= 2; }, 20000, "two ticks of the timer");
         Command(hDlg, CM_META_PLAY);
         EXPECT_FALSE(Playing(hDlg));
         EXPECT_EQ(ItemState(hDlg, POS_META_MENU, POS_META_PLAY), 0u);

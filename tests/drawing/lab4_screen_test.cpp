@@ -590,7 +590,7 @@ TEST_F(Lab4, SecondsOfRecordingPlayBackAndStayStill)
         SteadyStart(hDlg, 40);
         Command(hDlg, CM_META_RECORD);
         unsigned long long qwFrom = qwRandom;
-        ASSERT_TRUE(PumpUntil([&] { return TicksSince(qwFrom) >= 20; }, 20000)) << "20 ticks of the timer in 20 s";
+        ASSERT_TRUE(PumpUntilDue([&] { return TicksSince(qwFrom) >= 20; }, 20000, "20 ticks of the timer"));
         Command(hDlg, CM_META_RECORD);
         Shot a = ShotTake(hDlg);
         Command(hDlg, CM_META_PLAY);

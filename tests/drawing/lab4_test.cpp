@@ -141,6 +141,8 @@ void CALLBACK IdleCheck(HWND, UINT, UINT_PTR idEvent, DWORD)
     if (!bIdleTicked && GetTickCount() - dwIdleStart < 20000)
         return;
     KillTimer(NULL, idEvent);
+    if (!bIdleTicked)
+        DeadlinePassed("three ticks of the dialog in its own loop (20 s)");
     if (!hIdleDialog)
         return;
     bIdleZoomed = IsZoomed(hIdleDialog);
@@ -159,7 +161,7 @@ TEST_F(Lab4, StaysMaximisedOnceItsOwnLoopHasRun)
     // the check closes it, in 20 s at the latest
     RunModal([&] { SendMessageA(hWnd, WM_COMMAND, CM_LAB4, 0); }, [](HWND) {}, 20000);
     ASSERT_TRUE(hIdleDialog);
-    EXPECT_TRUE(bIdleTicked) << "its own timer ticked in its own loop, three ticks in 20 s";
+    EXPECT_TRUE(bIdleTicked) << "its own timer ticked in its own loop";
     EXPECT_TRUE(bIdleZoomed);
     EXPECT_EQ(lIdleWidth, GetSystemMetrics(SM_CXSCREEN));
     EXPECT_FALSE(IsWindow(hIdleDialog));
@@ -286,7 +288,7 @@ TEST_F(Lab4, EnterAndEscDoNothing)
             EXPECT_TRUE(IsWindowVisible(hDlg)) << id;
         }
         unsigned long long qwFrom = qwRandom;
-        EXPECT_TRUE(PumpUntil([&] { return TicksSince(qwFrom) >= 2; }, 20000)) << "no tick in 20 s";
+        PumpUntilDue([&] { return TicksSince(qwFrom) >= 2; }, 20000, "two ticks after the keys");
     });
 }
 

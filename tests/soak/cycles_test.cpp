@@ -194,22 +194,17 @@ public:
             ToolbarClick(hToolBar, 0);
             // the region, and the copy the screen surface clips with
             EXPECT_GE(GdiOfType(OBJ_REGION), nRegions + 1) << "no circle region, cycle " << nCycle;
-            // each wait has 20 s; once one has failed, the next would only fail after its own
-            bool bGoing = true;
             auto Due = [&](const std::function<bool()> &cond, const char *cWhat) {
-                if (bGoing && !PumpUntil(cond, 20000)) {
-                    ADD_FAILURE() << cWhat << " within 20 s, cycle " << nCycle;
-                    bGoing = false;
-                }
+                PumpUntilDue(cond, 20000, cWhat + (", cycle " + std::to_string(nCycle)));
             };
             unsigned long long qwFrom = qwRandom;
-            Due([&] { return TicksSince(qwFrom) >= 2; }, "no ticks");
+            Due([&] { return TicksSince(qwFrom) >= 2; }, "two ticks");
             PostMessageA(hDlg, WM_COMMAND, CM_META_RECORD, 0);
-            Due([&] { return MetaChecked(hDlg, POS_META_RECORD); }, "\"Запись\" not checked");
+            Due([&] { return MetaChecked(hDlg, POS_META_RECORD); }, "\"Запись\" checked");
             qwFrom = qwRandom;
-            Due([&] { return TicksSince(qwFrom) >= 2; }, "no ticks while recording");
+            Due([&] { return TicksSince(qwFrom) >= 2; }, "two ticks while recording");
             PostMessageA(hDlg, WM_COMMAND, CM_META_PLAY, 0);
-            Due([&] { return MetaChecked(hDlg, POS_META_PLAY); }, "\"Проиграть\" not checked");
+            Due([&] { return MetaChecked(hDlg, POS_META_PLAY); }, "\"Проиграть\" checked");
             if (nCycle % 2)
                 PostAltF4(hDlg);
             else
@@ -272,12 +267,13 @@ public:
 // The basket's threads started and stopped again and again in one opening, and the opening
 // ended by "Конец" and opened again: the close box, which would tidy up what the rounds left,
 // never comes. After each round the threads have ended, and what the process holds then is the
-// same round after round, opening after opening. VANTOREL_SOAK_CYCLES sets the openings too.
+// same round after round, opening after opening. VANTOREL_SOAK_CYCLES sets the rounds.
 TEST_F(Cycles, BasketStartedStoppedAndEndedGrowsNothing)
 {
     const int nRounds = 4;
     const char *c = std::getenv("VANTOREL_SOAK_CYCLES");
-    const int nOpenings = kWarmUp + (c && std::atoi(c) > 0 ? std::atoi(c) : 4);
+    // a quarter of the soak's cycles: as many rounds as it has cycles
+    const int nOpenings = kWarmUp + (c && std::atoi(c) > 0 ? std::max(std::atoi(c) / nRounds, 1) : 4);
     // the figures after a round and after the end of the last warm-up opening: every round
     // leaves the same behind, and so does every "Конец"
     ProcessFigures fRound, fEnd;

@@ -160,6 +160,11 @@ void DeadlineMissed()
     TestThatMissed() = testing::UnitTest::GetInstance()->current_test_info();
 }
 
+bool MissedInThisTest()
+{
+    return TestThatMissed() && TestThatMissed() == testing::UnitTest::GetInstance()->current_test_info();
+}
+
 std::vector<HWND> VisibleOfClass(const std::string &cClass)
 {
     std::vector<HWND> found;
@@ -297,8 +302,8 @@ void CALLBACK DriveTimer(HWND, UINT, UINT_PTR idEvent, DWORD)
 bool RunDriven(const std::string &cClass, const std::function<void()> &open, const std::function<void(HWND)> &drive,
                DWORD timeoutMs)
 {
-    if (TestThatMissed() && TestThatMissed() == testing::UnitTest::GetInstance()->current_test_info()) {
-        ADD_FAILURE() << "not opened: an earlier window of this test outlived its deadline";
+    if (MissedInThisTest()) {
+        ADD_FAILURE() << "not opened: an earlier wait of this test outlived its deadline";
         return false;
     }
     ModalDrive d;
@@ -322,6 +327,26 @@ bool RunDriven(const std::string &cClass, const std::function<void()> &open, con
 bool DeadlineWasMissed()
 {
     return TestThatMissed() != NULL;
+}
+
+void DeadlinePassed(const std::string &cWhat)
+{
+    ADD_FAILURE() << cWhat;
+    DeadlineMissed();
+}
+
+bool PumpUntilDue(const std::function<bool()> &cond, DWORD timeoutMs, const std::string &cWhat)
+{
+    if (MissedInThisTest()) {
+        bool bNow = cond();
+        if (!bNow)
+            ADD_FAILURE() << "not waited for: " << cWhat;
+        return bNow;
+    }
+    if (PumpUntil(cond, timeoutMs))
+        return true;
+    DeadlinePassed(cWhat + " (" + std::to_string(timeoutMs / 1000) + " s)");
+    return false;
 }
 
 bool RunModal(const std::function<void()> &open, const std::function<void(HWND)> &drive, DWORD timeoutMs)

@@ -48,9 +48,15 @@ std::vector<HWND> ChildWindows(HWND hParent);
 // Visible top-level dialogs (#32770) of a thread; owner NULL means any owner.
 std::vector<HWND> ThreadDialogs(DWORD threadId, HWND hOwner = NULL);
 
-// Whether a window of a test in this process outlived its deadline (RunModal below): the later
-// tests are not run then, as each would only wait out the same deadline.
+// Whether a window or a tick of a test in this process outlived its deadline (RunModal and
+// PumpUntilDue below): the later tests are not run then, as each would only wait out the same
+// deadline.
 bool DeadlineWasMissed();
+// Something that must come (a tick, a window) did not come in time: the case fails naming it,
+// and the test's later waits for what must come do not wait.
+void DeadlinePassed(const std::string &cWhat);
+// PumpUntil for what must come: past the deadline, DeadlinePassed(cWhat).
+bool PumpUntilDue(const std::function<bool()> &cond, DWORD timeoutMs, const std::string &cWhat);
 
 // Runs open() on this thread (it blocks in a modal loop: a dialog, a message box, a sheet,
 // a menu) and calls drive(hDlg) from a timer inside that loop, on this thread, as soon as a
