@@ -16,7 +16,11 @@ CONVERT=/usr/bin/convert
 . "$VANTOREL_TEST_BIN/ids.sh"
 
 e2e_fail() {
-  echo "FAIL: $*" >&2
+  # a failure that follows a wait past its deadline names the deadline
+  local waited=
+  [ -s "$E2E_SHOTS/.deadline" ] && waited=" (waited $(cat "$E2E_SHOTS/.deadline") s for it)"
+  rm -f "$E2E_SHOTS/.deadline"
+  echo "FAIL: $*$waited" >&2
   # once: the screenshot's own trouble (no desktop, say) must not fail again
   if [ -z "$E2E_FAILING" ]; then
     E2E_FAILING=1
@@ -48,14 +52,23 @@ e2e_probe() {
 
 e2e_now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
+# Notes a deadline of MS milliseconds that a wait ran past, for the failure that follows it;
+# a file, as waits run in $(...) too. Each wait forgets the last one's first.
+e2e_wait_begins() { : >"$E2E_SHOTS/.deadline"; }
+e2e_deadline_passed() {
+  echo "$(($1 / 1000))" >"$E2E_SHOTS/.deadline"
+  return 1
+}
+
 # e2e_within MS CHECK...: runs the check until it holds, or fails once MS milliseconds have
 # passed. A deadline only costs time when the program is wrong: make it long enough for a
 # machine that holds the test or the program up for seconds.
 e2e_within() {
-  local until=$(($(e2e_now_ms) + $1))
+  local ms=$1 until=$(($(e2e_now_ms) + $1))
   shift
+  e2e_wait_begins
   until "$@"; do
-    [ "$(e2e_now_ms)" -lt "$until" ] || return 1
+    [ "$(e2e_now_ms)" -lt "$until" ] || e2e_deadline_passed "$ms" || return 1
     sleep 0.05
   done
 }
@@ -82,12 +95,16 @@ e2e_start() {
 
 e2e_wait_window() {
   local out
-  out=$(e2e_probe wait "$1" "$2" "${3:-20000}") || return 1
-  [ -n "$out" ] || return 1
+  e2e_wait_begins
+  out=$(e2e_probe wait "$1" "$2" "${3:-20000}") || e2e_deadline_passed "${3:-20000}" || return 1
+  [ -n "$out" ] || e2e_deadline_passed "${3:-20000}" || return 1
   echo "$out"
 }
 
-e2e_wait_gone() { e2e_probe gone "$1" "${2:-20000}" >/dev/null; }
+e2e_wait_gone() {
+  e2e_wait_begins
+  e2e_probe gone "$1" "${2:-20000}" >/dev/null || e2e_deadline_passed "${2:-20000}"
+}
 # Whether the window is the active one of its thread, and of its input when threads share one
 # (a box of the library's on a worker thread).
 e2e_is_active() {
@@ -120,10 +137,11 @@ e2e_number() { e2e_text "$(e2e_child "$1" "$2")"; }
 # "hwnd left top right bottom" of a visible popup menu that is none of the given ones.
 e2e_menu_wait() {
   local deadline=$((SECONDS + 20)) line
+  e2e_wait_begins
   while :; do
     line=$(e2e_probe windows | awk -v skip=" $* " '$2 == "#32768" && index(skip, " " $1 " ") == 0 {print $1, $3, $4, $5, $6; exit}')
     [ -n "$line" ] && { echo "$line"; return 0; }
-    [ "$SECONDS" -ge "$deadline" ] && return 1
+    [ "$SECONDS" -ge "$deadline" ] && { e2e_deadline_passed 20000; return 1; }
   done
 }
 # Wine's popup menus here: text items 17 pixels high, the first one centred 10 pixels below the top.
