@@ -4,6 +4,7 @@
 #include "GdiRules.h"
 #include "Lab4Drive.h"
 #include "SheetDrive.h"
+#include "textfit/TextFit.h"
 
 namespace {
 
