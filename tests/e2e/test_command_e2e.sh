@@ -41,11 +41,12 @@ before=$(built)
 
 # At most three minutes of its own. As a user starts it, from no session; with a test that
 # runs under Wine, which must run in the command's copy, not in the ready prefix beside the
-# user's program.
+# user's program, and one that reads only what the build made, not the sources, which may be
+# being edited while the suite runs.
 set +e
 env -u DISPLAY -u XAUTHORITY -u VANTOREL_SESSION_PREFIX VANTOREL_WINEPREFIX="$READY" \
   VANTOREL_VERDICT_PREFIXES="$WORK/prefixes" timeout -k 5 180 \
-  bash "$VANTOREL_SOURCE/scripts/test.sh" -R '^(format_check|BasketCalc_test)$' </dev/null >"$E2E_SHOTS/test.log" 2>&1
+  bash "$VANTOREL_SOURCE/scripts/test.sh" -R '^(pe_images|BasketCalc_test)$' </dev/null >"$E2E_SHOTS/test.log" 2>&1
 rc=$?
 set -e
 [ "$rc" = 0 ] || e2e_fail "test.sh ended with $rc: $(tail -n 5 "$E2E_SHOTS/test.log")"
