@@ -22,14 +22,20 @@ PUSHBALLPROC PUSHBALL;
 COLORBALLPROC COLORBALL;
 COUNTBALLPROC COUNTBALL;
 
-/* What each control of the display shows, so that a pass sends only the values that change:
+/* ---- The display ----
+   What each control of the display shows, so that a pass sends only the values that change:
    under Wine a repainted bar or number costs far more than the comparison, and about half of
    the values repeat. The comparison and the write go under the control's own lock, so that
    two threads writing one control (the pushing and the colouring thread share the colour
-   rows) never leave it showing another value than the one noted. A note made for another
-   opening of the dialog does not count: each opening writes every control once. Only the
-   worker threads take these locks, and the dialog's thread, which carries out the writes,
-   never waits for one. */
+   rows) never leave it showing another value than the one noted. Only the worker threads take
+   these locks, and the dialog's thread, which carries out the writes, never waits for one.
+
+   Each note is keyed on the opening it was made in. The rule that keeps the notes true: the
+   dialog's handles (hGlobalDlg, hProgress) and the number of its opening change together, in
+   BasketDisplayNew, and a worker takes all three together at its "Старт" (WorkerStartNew). So a
+   worker always writes into the controls of the opening its number names; a note made under
+   another number does not count, so each opening writes every control once; and a worker whose
+   number is no longer the one on show writes nothing. */
 struct SHOWN {
     CRITICAL_SECTION cs;
     LONG nOpening;
@@ -50,7 +56,7 @@ struct PASSER {
     HWND hBars[BASKET_VALUES];
 };
 
-void BasketDisplayNew(void)
+void BasketDisplayNew(HWND hDlg)
 {
     static BOOL bReady;
     if (!bReady) {
@@ -63,6 +69,9 @@ void BasketDisplayNew(void)
                 InitializeCriticalSection(&ShownCell[t][c].cs);
         bReady = TRUE;
     }
+    hGlobalDlg = hDlg;
+    for (int q = 0; q < BASKET_VALUES; q++)
+        hProgress[q] = GetDlgItem(hDlg, IDC_BASKET_BAR0 + q);
     InterlockedIncrement(&nDisplayOpening);
 }
 
@@ -103,7 +112,7 @@ DWORD BasketSemaphoreError(void)
 
 /* The event is reset before the flag is cleared, so that a thread never finds it set
    while the flag says go on, which would turn its wait into a spin. */
-void BasketGo(void)
+static void BasketGo(void)
 {
     ResetEvent(hBasketWake);
     tryexit = 0;
@@ -179,17 +188,32 @@ static void PassLoop(const PASSER *pPass)
     }
 }
 
+/* ---- The start's gate ----
+   "Старт" hands its five threads one record, their lpParameter: each thread's period, the
+   opening it writes into, and the gate they all wait at before their first pass. The gate
+   opens with go only once all five exist; a start that cannot make one opens it with give-up,
+   and the threads it made end by themselves, before any library call or write. No thread is
+   ended from outside: under Wine, ending a thread that was still being set up crashed the
+   process now and then.
+   The record has holders, and the last one to let go frees it: WorkersCreate from the
+   record's making until the gate opens, then every thread made, counted in before the gate
+   opens and letting go once it has read its part; so the record never runs out of holders
+   while a thread still has to look at it. */
 struct WORKERSTART {
     HANDLE hGate;  /* manual-reset: set once the verdict is in */
     LONG bGo;      /* the verdict */
-    LONG nHolders; /* the dialog until it opens the gate, then every thread made */
+    LONG nHolders; /* WorkersCreate until it opens the gate, then every thread made */
     DWORD dwPeriod[BASKET_THREADS];
-    LONG nOpening; /* the opening on show at "Старт" */
+    LONG nOpening; /* the opening on show at "Старт", with its dialog and bars */
     HWND hDlg;
     HWND hBars[BASKET_VALUES];
 };
 
-WORKERSTART *WorkerStartNew(HWND hDlg)
+static const LPTHREAD_START_ROUTINE pThreads[BASKET_THREADS] = {ThreadPush, ThreadColor, ThreadCount1, ThreadCount2,
+                                                                ThreadCount3};
+
+/* NULL when there is no room for the record or its gate */
+static WORKERSTART *WorkerStartNew(void)
 {
     WORKERSTART *pStart = new (std::nothrow) WORKERSTART();
     if (!pStart)
@@ -201,15 +225,9 @@ WORKERSTART *WorkerStartNew(HWND hDlg)
     }
     pStart->nHolders = 1;
     pStart->nOpening = nDisplayOpening;
-    pStart->hDlg = hDlg;
+    pStart->hDlg = hGlobalDlg;
     for (int q = 0; q < BASKET_VALUES; q++)
         pStart->hBars[q] = hProgress[q];
-    return pStart;
-}
-
-LPVOID WorkerStartFor(WORKERSTART *pStart, int nThread, UINT nPeriod)
-{
-    pStart->dwPeriod[nThread] = nPeriod;
     return pStart;
 }
 
@@ -221,14 +239,41 @@ static void WorkerStartLeave(WORKERSTART *pStart)
     }
 }
 
-/* The threads hold the record from before the gate opens, so it never runs out of holders
-   while one of them still has to look at it. */
-void WorkerStartOpen(WORKERSTART *pStart, BOOL bGo, int nMade)
+/* The verdict for the nMade threads, which hold the record from here; WorkersCreate's hold ends */
+static void WorkerStartOpen(WORKERSTART *pStart, BOOL bGo, int nMade)
 {
     InterlockedExchangeAdd(&pStart->nHolders, nMade);
     pStart->bGo = bGo;
     SetEvent(pStart->hGate);
     WorkerStartLeave(pStart);
+}
+
+BOOL WorkersCreate(const UINT nPeriod[BASKET_THREADS], HANDLE hStarted[BASKET_THREADS])
+{
+    static DWORD ProcessID[BASKET_THREADS];
+    WORKERSTART *pStart = WorkerStartNew();
+    int k = 0;
+    for (; pStart && k < BASKET_THREADS; k++) {
+        pStart->dwPeriod[k] = nPeriod[k];
+        hStarted[k] =
+            CreateThread(NULL, WORKER_STACK, pThreads[k], pStart, STACK_SIZE_PARAM_IS_A_RESERVATION, &ProcessID[k]);
+        if (!hStarted[k])
+            break;
+    }
+    if (k < BASKET_THREADS) {
+        if (pStart)
+            WorkerStartOpen(pStart, FALSE, k);
+        /* they hold nothing and return at once */
+        if (k > 0)
+            WaitForMultipleObjects(k, hStarted, TRUE, INFINITE);
+        while (k-- > 0)
+            CloseHandle(hStarted[k]);
+        return FALSE;
+    }
+    /* the stop flag stays as it was for the threads of earlier starts until all five exist */
+    BasketGo();
+    WorkerStartOpen(pStart, TRUE, BASKET_THREADS);
+    return TRUE;
 }
 
 /* A thread told to give up returns at once: it has called nothing and written nothing. */

@@ -22,18 +22,10 @@ extern PUSHBALLPROC PUSHBALL;
 extern COLORBALLPROC COLORBALL;
 extern COUNTBALLPROC COUNTBALL;
 
-/* "Старт" hands its five threads one record, their lpParameter: each thread's period and the
-   gate they all wait at before their first pass. The gate opens with go only once all five
-   exist; a start that cannot make one opens it with give-up, and the threads it made end by
-   themselves, before any library call or write. */
-struct WORKERSTART;
-/* For a start in dialog hDlg, the opening on show; NULL when there is no room for the record or
-   its gate */
-WORKERSTART *WorkerStartNew(HWND hDlg);
-/* The lpParameter of thread nThread (0..4, the order "Старт" makes them), with its period */
-LPVOID WorkerStartFor(WORKERSTART *pStart, int nThread, UINT nPeriod);
-/* The verdict for the nMade threads that hold the record; the caller's hold on it ends here */
-void WorkerStartOpen(WORKERSTART *pStart, BOOL bGo, int nMade);
+/* "Старт": the five threads, thread k (push, colour, count 1..3) at nPeriod[k] tenths of a
+   second, into the opening on show. TRUE when all five run, their handles in hStarted; FALSE
+   when one could not be made: none runs then, and none was left behind. */
+BOOL WorkersCreate(const UINT nPeriod[BASKET_THREADS], HANDLE hStarted[BASKET_THREADS]);
 
 DWORD WINAPI ThreadPush(LPVOID lpParameter);
 DWORD WINAPI ThreadColor(LPVOID lpParameter);
@@ -41,16 +33,16 @@ DWORD WINAPI ThreadCount1(LPVOID lpParameter);
 DWORD WINAPI ThreadCount2(LPVOID lpParameter);
 DWORD WINAPI ThreadCount3(LPVOID lpParameter);
 
-/* A new opening of the dialog: its controls show the template's values, not what the
-   threads wrote into the last one; threads of an earlier opening write nothing more and end
-   after their pass, whatever a later "Старт" does to the stop flag */
-void BasketDisplayNew(void);
+/* A new opening of the dialog hDlg: hGlobalDlg and hProgress are its; its controls show the
+   template's values, not what the threads wrote into the last one; threads of an earlier
+   opening write nothing more and end after their pass, whatever a later "Старт" does to the
+   stop flag */
+void BasketDisplayNew(HWND hDlg);
 
 /* Why the main window could not make sBasket (GetLastError then), 0 if it made it */
 DWORD BasketSemaphoreError(void);
 
 /* Stop flag and wake-up event together */
 void BasketStop(void);
-void BasketGo(void);
 
 #endif

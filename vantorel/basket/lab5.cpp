@@ -16,12 +16,11 @@ static std::vector<HMODULE> hLeft;
 #define BASKET_NO_SEMAPHORE   "Не удалось создать семафор «BASKETBALL»"
 #define BASKET_UNSYNCHRONISED "Синхронизировать нечем: потоки работают без синхронизации."
 
-/* Every worker thread not yet handed to a release; kept across openings, so that a close
-   box also waits for threads left running by "Конец". */
+/* Every worker thread not yet handed to a release. Kept across openings: "Конец" leaves its
+   threads to end after their pass, and one held in PUSHBALL's box may outlive the dialog by
+   as long as the box stays up; the close box of a later opening frees the library only once
+   every one of them has ended. "Старт" and the close box close the handles of those that have. */
 static std::vector<HANDLE> hWorkers;
-
-static const LPTHREAD_START_ROUTINE pThreads[BASKET_THREADS] = {ThreadPush, ThreadColor, ThreadCount1, ThreadCount2,
-                                                                ThreadCount3};
 
 /* Only from the program's own folder: a bare name would also search the current directory
    and PATH, and a planted file of that name would run inside the program. The pointers are
@@ -146,7 +145,6 @@ static void LibraryRelease(void)
 
 static void WorkersStart(HWND hDlg)
 {
-    static DWORD ProcessID[BASKET_THREADS];
     char cText[MAX_PATH + 128];
     if (!bBound) {
         if (cMissing)
@@ -157,36 +155,17 @@ static void WorkersStart(HWND hDlg)
         return;
     }
     WorkersPrune();
-    /* The five wait at their start's gate, which opens with go only once all exist: a start
-       that cannot make one leaves nothing running, and the stop flag stays as it was for the
-       threads of earlier starts. No thread is ended from outside: under Wine, ending a thread
-       that was still being set up crashed the process now and then. */
-    WORKERSTART *pStart = WorkerStartNew(hDlg);
+    UINT nPeriod[BASKET_THREADS];
     HANDLE hStarted[BASKET_THREADS];
-    int k = 0;
-    for (; pStart && k < BASKET_THREADS; k++) {
-        UINT nPeriod = GetDlgItemInt(hDlg, IDC_BASKET_EDIT0 + k, NULL, FALSE);
-        hStarted[k] = CreateThread(NULL, WORKER_STACK, pThreads[k], WorkerStartFor(pStart, k, nPeriod),
-                                   STACK_SIZE_PARAM_IS_A_RESERVATION, &ProcessID[k]);
-        if (!hStarted[k])
-            break;
-    }
-    if (k < BASKET_THREADS) {
-        if (pStart)
-            WorkerStartOpen(pStart, FALSE, k);
-        /* they hold nothing and return at once */
-        if (k > 0)
-            WaitForMultipleObjects(k, hStarted, TRUE, INFINITE);
-        while (k-- > 0)
-            CloseHandle(hStarted[k]);
+    for (int k = 0; k < BASKET_THREADS; k++)
+        nPeriod[k] = GetDlgItemInt(hDlg, IDC_BASKET_EDIT0 + k, NULL, FALSE);
+    if (!WorkersCreate(nPeriod, hStarted)) {
         MessageBoxA(hDlg, "Не удалось создать поток: системе не хватает ресурсов.\nПотоки не запущены.", BASKET_CAPTION,
                     MB_OK | MB_ICONERROR);
         return;
     }
-    BasketGo();
-    WorkerStartOpen(pStart, TRUE, BASKET_THREADS);
-    for (k = 0; k < BASKET_THREADS; k++)
-        hWorkers.push_back(hStarted[k]);
+    for (HANDLE h : hStarted)
+        hWorkers.push_back(h);
 }
 
 static void DialogSetUp(HWND hDlg)
@@ -194,7 +173,7 @@ static void DialogSetUp(HWND hDlg)
     static HWND hSpin[BASKET_THREADS];
     static HWND hEdit[BASKET_THREADS];
     int q;
-    hGlobalDlg = hDlg;
+    BasketDisplayNew(hDlg);
     for (q = 0; q < BASKET_SLOTS; q++)
         InterlockedExchange((volatile LONG *)&BALLS[q], 0);
     for (q = 0; q < BASKET_THREADS; q++) {
@@ -205,7 +184,6 @@ static void DialogSetUp(HWND hDlg)
         SendMessageA(hSpin[q], UDM_SETPOS, 0, MAKELONG(PERIOD_DEFAULT, 0));
     }
     for (q = 0; q < BASKET_VALUES; q++) {
-        hProgress[q] = GetDlgItem(hDlg, IDC_BASKET_BAR0 + q);
         SendMessageA(hProgress[q], PBM_SETRANGE, 0, MAKELPARAM(0, BASKET_SLOTS));
         SendMessageA(hProgress[q], PBM_SETPOS, 0, 0);
     }
@@ -213,7 +191,6 @@ static void DialogSetUp(HWND hDlg)
         hBasketWake = CreateEventA(NULL, TRUE, FALSE, NULL);
     /* the mode outlives the dialog: the box shows the one the next passes take */
     SendDlgItemMessageA(hDlg, IDC_BASKET_SYNCH, BM_SETCHECK, trysynch ? BST_CHECKED : BST_UNCHECKED, 0);
-    BasketDisplayNew();
     LibraryBind();
 }
 
