@@ -347,7 +347,7 @@ TEST_F(Threads, FullBasketWarningHoldsEverySynchronisedThread)
                 ReleaseSemaphore(sBasket, 1, NULL);
             }
             EXPECT_EQ(nOtherPasses, nOthersAtBox) << "a thread passed while the warning held the semaphore";
-            EXPECT_EQ(Occupied(), BASKET_SLOTS) << "the basket stays full while the box is up";
+            EXPECT_EQ(Occupied(), 50) << "the basket stays full while the box is up";
 
             CloseMessageBox(hBox);
             EXPECT_TRUE(PumpUntil([&] { return bEmptied; }, 20000))
@@ -460,12 +460,13 @@ TEST_F(Threads, StopReachesAThreadWaitingOutALongPeriod)
             << "no first passes";
         PumpFor(200);
         // half the period: a busy machine may be some hundred milliseconds late, a thread that
-        // waits out its period ten seconds
-        const DWORD dwBound = PERIOD_MAX * PERIOD_UNIT_MS / 2;
+        // waits out its period the whole of it
+        const DWORD dwPeriodMs = PERIOD_MAX * PERIOD_UNIT_MS, dwBound = dwPeriodMs / 2;
         DWORD dwStop = GetTickCount();
         ClickButton(hDlg, IDC_BASKET_STOP);
         EXPECT_TRUE(PumpUntilEnded(threads, dwBound));
-        EXPECT_LT(GetTickCount() - dwStop, dwBound) << "a thread waited out its ten seconds before it saw the stop";
+        EXPECT_LT(GetTickCount() - dwStop, dwBound)
+            << "a thread waited out its " << dwPeriodMs / 1000.0 << " s before it saw the stop";
         ClickButton(hDlg, IDC_BASKET_END);
     }));
 }
@@ -812,7 +813,7 @@ TEST_F(Threads, StartThatCannotMakeAThreadReportsAndLeavesNoWorker)
             boxes.insert(boxes.end(), more.begin(), more.end());
             EXPECT_EQ(boxes.size(), 1u);
             for (const MessageBoxSeen &box : boxes) {
-                EXPECT_EQ(box.caption, BASKET_CAPTION);
+                EXPECT_EQ(box.caption, "Лабораторная работа №5");
                 EXPECT_EQ(box.hOwner, hDlg);
                 EXPECT_EQ(box.hIcon, SystemIcon(IDI_ERROR));
                 EXPECT_NE(box.text.find("Потоки не запущены"), std::string::npos) << box.text;

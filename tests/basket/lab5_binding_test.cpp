@@ -84,7 +84,7 @@ TEST_F(Binding, NotFoundBesideTheProgramMeansNoThreadAndABox)
         HWND hBox = p.WaitBox(BASKET_CAPTION, 20000);
         ASSERT_TRUE(hBox) << "no box from Старт";
         MessageBoxSeen box = ReadMessageBox(hBox);
-        EXPECT_EQ(box.text, c.text(cApp + BASKET_LIBRARY));
+        EXPECT_EQ(box.text, c.text(cApp + "Quorrel.dll"));
         EXPECT_EQ(box.hOwner, p.hDlg);
         EXPECT_TRUE(box.hIcon);
         EXPECT_EQ(box.buttons.size(), 1u);

@@ -72,7 +72,7 @@ TEST_F(Copies, StopEndsThreadsWaitingForASemaphoreThatADeadCopyHeld)
     ASSERT_EQ(WaitForSingleObject(sBasket, 0), WAIT_TIMEOUT) << "the dead copy's hold on the semaphore is gone";
 
     trysynch = 0;
-    ASSERT_EQ(GetModuleHandleA(BASKET_LIBRARY), (HMODULE)NULL) << "something else keeps the library loaded";
+    ASSERT_EQ(GetModuleHandleA("Quorrel.dll"), (HMODULE)NULL) << "something else keeps the library loaded";
     for (bool bCloseBox : {false, true}) {
         SCOPED_TRACE(bCloseBox ? "close box" : "Стоп");
         std::set<DWORD> threads;
@@ -97,7 +97,7 @@ TEST_F(Copies, StopEndsThreadsWaitingForASemaphoreThatADeadCopyHeld)
         }));
         EXPECT_TRUE(PumpUntilEnded(threads)) << ThreadsRunning(threads) << " threads still wait";
         EXPECT_TRUE(calls.Calls().empty()) << "a thread made a pass without the semaphore";
-        EXPECT_TRUE(PumpUntil([] { return GetModuleHandleA(BASKET_LIBRARY) == NULL; }, 20000))
+        EXPECT_TRUE(PumpUntil([] { return GetModuleHandleA("Quorrel.dll") == NULL; }, 20000))
             << "the library was not released after the close box";
     }
     trysynch = 0;

@@ -40,7 +40,7 @@ TEST_F(NoSemaphore, SynchronisationAskedForIsRefusedWithABoxAndTheCheckBoxTellsT
                                      CloseMessageBox(hBox);
                                  }))
                 << "no box: the box reads " << SendMessageA(hCheck, BM_GETCHECK, 0, 0) << ", trysynch " << trysynch;
-            EXPECT_EQ(box.caption, BASKET_CAPTION);
+            EXPECT_EQ(box.caption, "Лабораторная работа №5");
             EXPECT_EQ(box.hOwner, hDlg);
             EXPECT_EQ(box.hIcon, SystemIcon(IDI_ERROR));
             EXPECT_EQ(box.buttons.size(), 1u);

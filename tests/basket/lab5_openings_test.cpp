@@ -184,7 +184,7 @@ TEST_F(Openings, EachStartSaysWhatItsOwnOpeningFound)
     int nOpening = 0;
     for (const auto &o : openings) {
         SCOPED_TRACE(testing::Message() << "opening " << ++nOpening << ", " << o.cName);
-        std::string cFolder = FolderOf(o.found), cLibrary = cFolder + BASKET_LIBRARY, cWant = Says(o.found, cLibrary);
+        std::string cFolder = FolderOf(o.found), cLibrary = cFolder + "Quorrel.dll", cWant = Says(o.found, cLibrary);
         beside.RunFrom(cFolder);
         std::vector<MessageBoxSeen> boxes;
         std::set<DWORD> started;
@@ -202,7 +202,7 @@ TEST_F(Openings, EachStartSaysWhatItsOwnOpeningFound)
             boxes = CollectMessageBoxes([&] { started = Start(hDlg); }, 300);
             if (cWant.empty()) {
                 int nWorkers = WorkersAmong(started);
-                EXPECT_EQ(nWorkers, BASKET_THREADS);
+                EXPECT_EQ(nWorkers, 5);
                 if (nWorkers > 0)
                     EXPECT_TRUE(PumpUntil([&] { return ItemNumber(hDlg, IDC_BASKET_NUM0) > 0; }, 20000))
                         << "no pass of the real operations in 20 s";
@@ -226,7 +226,7 @@ TEST_F(Openings, EachStartSaysWhatItsOwnOpeningFound)
         } else {
             ASSERT_EQ(boxes.size(), 1u) << "boxes from Старт";
             EXPECT_EQ(boxes[0].text, cWant);
-            EXPECT_EQ(boxes[0].caption, BASKET_CAPTION);
+            EXPECT_EQ(boxes[0].caption, "Лабораторная работа №5");
             EXPECT_EQ(boxes[0].hIcon, SystemIcon(IDI_ERROR));
         }
         if (!o.bByEnd)

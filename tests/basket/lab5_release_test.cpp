@@ -9,7 +9,7 @@ using Release = BasketDialog;
 
 bool LibraryLoaded()
 {
-    return GetModuleHandleA(BASKET_LIBRARY) != NULL;
+    return GetModuleHandleA("Quorrel.dll") != NULL;
 }
 
 TEST_F(Release, CloseBoxWithNoThreadRunningReleasesTheLibraryAtOnce)
@@ -94,7 +94,7 @@ TEST_F(Release, CloseBoxWhileAThreadIsHeldInTheWarningBox)
             });
             ASSERT_NE(held, made.end()) << "the box is no worker's";
             EXPECT_EQ(held->nWorker, WORKER_PUSH);
-            EXPECT_EQ(held - made.begin(), (c.nStarts - 1) * BASKET_THREADS);
+            EXPECT_EQ(held - made.begin(), (c.nStarts - 1) * 5);
             if (!c.bSynch) {
                 // the other threads go on, and this thread carries out what they write
                 size_t nRow = calls.Counts(WORKER_COUNT1).size();
@@ -105,7 +105,7 @@ TEST_F(Release, CloseBoxWhileAThreadIsHeldInTheWarningBox)
             bBoxAtClose = IsWindow(hBox) && KernelCalls::Alive(*held);
         }));
         EXPECT_TRUE(bBoxAtClose) << "the close box waited for the threads";
-        ASSERT_EQ(threads.size(), (size_t)c.nStarts * BASKET_THREADS);
+        ASSERT_EQ(threads.size(), (size_t)c.nStarts * 5);
         ASSERT_TRUE(hBox && IsWindow(hBox)) << "the warning box went with the dialog";
 
         // the others end; the one in the box stays, and the library with it

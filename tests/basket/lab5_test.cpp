@@ -302,16 +302,16 @@ TEST_F(Lab5, EveryOpeningStartsAfresh)
             for (int k = 0; k < BASKET_THREADS; k++) {
                 HWND hSpin = GetDlgItem(hDlg, IDC_BASKET_SPIN0 + k);
                 EXPECT_EQ((HWND)SendMessageA(hSpin, UDM_GETBUDDY, 0, 0), GetDlgItem(hDlg, IDC_BASKET_EDIT0 + k));
-                EXPECT_EQ(LOWORD(SendMessageA(hSpin, UDM_GETPOS, 0, 0)), PERIOD_DEFAULT);
+                EXPECT_EQ(LOWORD(SendMessageA(hSpin, UDM_GETPOS, 0, 0)), 10);
                 LRESULT lrRange = SendMessageA(hSpin, UDM_GETRANGE, 0, 0);
-                EXPECT_EQ(LOWORD(lrRange), PERIOD_MAX);
-                EXPECT_EQ(HIWORD(lrRange), PERIOD_MIN);
+                EXPECT_EQ(LOWORD(lrRange), 100);
+                EXPECT_EQ(HIWORD(lrRange), 1);
                 EXPECT_EQ(ItemText(hDlg, IDC_BASKET_EDIT0 + k), "10");
             }
             for (int q = 0; q < BASKET_VALUES; q++) {
                 EXPECT_EQ(hProgress[q], GetDlgItem(hDlg, IDC_BASKET_BAR0 + q));
                 EXPECT_EQ(SendMessageA(hProgress[q], PBM_GETRANGE, TRUE, 0), 0);
-                EXPECT_EQ(SendMessageA(hProgress[q], PBM_GETRANGE, FALSE, 0), BASKET_SLOTS);
+                EXPECT_EQ(SendMessageA(hProgress[q], PBM_GETRANGE, FALSE, 0), 50);
                 EXPECT_EQ(SendMessageA(hProgress[q], PBM_GETPOS, 0, 0), 0);
                 EXPECT_EQ(ItemText(hDlg, IDC_BASKET_NUM0 + q), "0");
             }
@@ -320,7 +320,7 @@ TEST_F(Lab5, EveryOpeningStartsAfresh)
                     EXPECT_EQ(ItemText(hDlg, CellId(t, c)), "0");
             EXPECT_EQ(SendDlgItemMessageA(hDlg, IDC_BASKET_SYNCH, BM_GETCHECK, 0, 0), BST_UNCHECKED);
             // bound to the library beside the program
-            HMODULE hModule = GetModuleHandleA(BASKET_LIBRARY);
+            HMODULE hModule = GetModuleHandleA("Quorrel.dll");
             ASSERT_TRUE(hModule);
             EXPECT_EQ((FARPROC)PUSHBALL, GetProcAddress(hModule, "PUSHBALL"));
             EXPECT_EQ((FARPROC)COLORBALL, GetProcAddress(hModule, "COLORBALL"));
@@ -352,7 +352,7 @@ TEST_F(Lab5, EnterAndEscDoNothingEndAndCloseBoxEndIt)
         EXPECT_EQ(tryexit, 1);
     }));
     EXPECT_TRUE(IsWindowEnabled(hWnd));
-    EXPECT_TRUE(GetModuleHandleA(BASKET_LIBRARY)) << "\"Конец\" leaves the library loaded";
+    EXPECT_TRUE(GetModuleHandleA("Quorrel.dll")) << "\"Конец\" leaves the library loaded";
 
     EXPECT_TRUE(Open([&](HWND hDlg) {
         tryexit = 0;

@@ -1310,7 +1310,7 @@ TEST_F(Fit, Basket)
                              Keep(hDlg, "basket-fields");
                              for (int q = 0; q < BASKET_THREADS; q++)
                                  StepToEnd(fFields, GetDlgItem(hDlg, IDC_BASKET_SPIN0 + q), false, PERIOD_MIN);
-                             auto pPush = (PUSHBALLPROC)GetProcAddress(GetModuleHandleA(BASKET_LIBRARY), "PUSHBALL");
+                             auto pPush = (PUSHBALLPROC)GetProcAddress(GetModuleHandleA("Quorrel.dll"), "PUSHBALL");
                              if (pPush) {
                                  static int nFull[BASKET_SLOTS];
                                  for (int &n : nFull)

@@ -12,7 +12,7 @@ namespace {
 TEST(Random, FirstNumbersAreTheSameOnEveryRun)
 {
     // Nothing in this process has drawn yet: the sequence stands at its fixed start.
-    EXPECT_EQ(qwRandom, RANDOM_START);
+    EXPECT_EQ(qwRandom, 20050401ULL);
     const long pFirst[] = {1651637570, 1457601037, 199971059, 294931007,  1448559011, 2003314568,
                            2040297700, 1618085750, 711426250, 1053164638, 935800521,  1166691903};
     unsigned long long qwState = RANDOM_START;
@@ -43,7 +43,7 @@ TEST(Random, BoundRule)
     // a bound of 0 gives 0 and draws nothing
     unsigned long long qwState = RANDOM_START;
     EXPECT_EQ(RandomBelow(&qwState, 0), 0);
-    EXPECT_EQ(qwState, RANDOM_START);
+    EXPECT_EQ(qwState, 20050401ULL);
 
     struct {
         int n;

@@ -255,10 +255,11 @@ TEST_F(Lab4, RecordingHoldsEveryFigureWhereTheScreenGotIt)
         EXPECT_LT(b.left, 50);
         EXPECT_LE(b.right, r.right - 1);
         EXPECT_GT(b.right, r.right - 50);
-        EXPECT_GE(b.top, nYTBar);
-        EXPECT_LT(b.top, nYTBar + 50);
-        EXPECT_LE(b.bottom, r.bottom - nYSBar - 1);
-        EXPECT_GT(b.bottom, r.bottom - nYSBar - 50);
+        // below the toolbar's band of 28 pixels, above the status band of 16
+        EXPECT_GE(b.top, 28);
+        EXPECT_LT(b.top, 28 + 50);
+        EXPECT_LE(b.bottom, r.bottom - 16 - 1);
+        EXPECT_GT(b.bottom, r.bottom - 16 - 50);
         DeleteEnhMetaFile(hExpected);
         Command(hDlg, CM_META_PLAY);
     });

@@ -98,7 +98,7 @@ TEST_F(Lab4, OpensMaximisedWithToolbarStatusBarAndMarks)
         GetWindowRect(hToolBar, &rTb);
         MapWindowPoints(NULL, hDlg, (POINT *)&rTb, 2);
         EXPECT_LE(rTb.top, 0);
-        EXPECT_LE(rTb.bottom, nYTBar) << "the toolbar stays in its band";
+        EXPECT_LE(rTb.bottom, 28) << "the toolbar stays in its band of 28 pixels";
         EXPECT_GE(rTb.right, rClient.right);
 
         HWND hStatus = GetDlgItem(hDlg, IDC_LAB4_STATUS);

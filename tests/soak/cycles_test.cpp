@@ -255,12 +255,12 @@ public:
             SendDlgItemMessageA(hDlg, IDC_BASKET_START, BM_CLICK, 0, 0);
             EXPECT_TRUE(PumpUntil([&] { return WindowText(GetDlgItem(hDlg, IDC_BASKET_NUM0)) != "0"; }, 20000))
                 << "no pass after Старт, cycle " << nCycle;
-            EXPECT_GE(Threads().size(), before.size() + BASKET_THREADS) << "the threads are not running";
+            EXPECT_GE(Threads().size(), before.size() + 5) << "the threads are not running";
             PostMessageA(hDlg, WM_SYSCOMMAND, SC_CLOSE, 0);
         });
-        EXPECT_TRUE(PumpUntil([&] { return Threads() == before && !GetModuleHandleA(BASKET_LIBRARY); }, 20000))
+        EXPECT_TRUE(PumpUntil([&] { return Threads() == before && !GetModuleHandleA("Quorrel.dll"); }, 20000))
             << Threads().size() << " threads, " << before.size() << " before; library "
-            << (GetModuleHandleA(BASKET_LIBRARY) ? "still loaded" : "released") << ", cycle " << nCycle;
+            << (GetModuleHandleA("Quorrel.dll") ? "still loaded" : "released") << ", cycle " << nCycle;
     }
 };
 
@@ -292,7 +292,7 @@ TEST_F(Cycles, BasketStartedStoppedAndEndedGrowsNothing)
         Dialog(CM_LAB5, [&](HWND hDlg) {
             for (int nRound = 0; nRound < nRounds; nRound++) {
                 std::vector<HANDLE> hStarted = BasketStart(hDlg);
-                EXPECT_EQ(hStarted.size(), (size_t)BASKET_THREADS) << "threads of Старт, opening " << nCycle;
+                EXPECT_EQ(hStarted.size(), 5u) << "threads of Старт, opening " << nCycle;
                 SendDlgItemMessageA(hDlg, IDC_BASKET_STOP, BM_CLICK, 0, 0);
                 bool bEnded = BasketEnded(hStarted);
                 EXPECT_TRUE(bEnded) << "threads still running 20 s after Стоп, opening " << nCycle;
@@ -312,7 +312,7 @@ TEST_F(Cycles, BasketStartedStoppedAndEndedGrowsNothing)
     EXPECT_TRUE(changed.empty()) << "changed since the warm-up:" << testing::PrintToString(changed);
     // the close box at last lets the library go, however many openings "Конец" ended
     Dialog(CM_LAB5, [&](HWND hDlg) { PostMessageA(hDlg, WM_SYSCOMMAND, SC_CLOSE, 0); });
-    EXPECT_TRUE(PumpUntil([] { return !GetModuleHandleA(BASKET_LIBRARY); }, 20000))
+    EXPECT_TRUE(PumpUntil([] { return !GetModuleHandleA("Quorrel.dll"); }, 20000))
         << "the library still loaded 20 s after the close box";
 }
 

@@ -130,7 +130,7 @@ TEST_F(IconStrip, DragGoesToReleasePointMinusHotSpotAnywhere)
         rWanted[k] = IconStartRect(k);
     for (const auto &c : cases) {
         int xHot = c.xPress - rWanted[c.k].left, yHot = c.yPress - rWanted[c.k].top;
-        ASSERT_TRUE(xHot >= 0 && xHot < ICON_SIZE && yHot >= 0 && yHot < ICON_SIZE) << c.cWhat;
+        ASSERT_TRUE(xHot >= 0 && xHot < 32 && yHot >= 0 && yHot < 32) << c.cWhat;
         Press(hWnd, c.xPress, c.yPress);
         EXPECT_EQ(GetCapture(), hWnd) << c.cWhat << ": no capture while dragging";
         EXPECT_NE(ImageList_GetDragImage(NULL, NULL), (HIMAGELIST)NULL) << c.cWhat << ": no drag image";
