@@ -277,6 +277,43 @@ session_end() {
   VANTOREL_SESSION=
 }
 
+# A test that needs a system of its own beside the suite's (another DPI, another language)
+# runs in copies of the suite's prefix, each with an X display, a wineserver and a Wine desktop
+# of its own, in a folder WORK that it owns. Not on the suite's display: a Wine desktop there
+# takes the X focus, and leaves it nowhere when it closes.
+# side_session WORK NAME: a copy of the prefix WINEPREFIX names (the suite's) in
+# WORK/prefix-NAME, which WINEPREFIX then names, and its display; the caller starts the
+# wineserver once it has set what the server must read first.
+side_session() {
+  local base=${WINEPREFIX:?}
+  export WINEPREFIX=$1/prefix-$2 VANTOREL_SESSION_PREFIX=$1/prefix-$2
+  cp -a "$base" "$WINEPREFIX" || return 1
+  start_display || return 1
+  echo "$VANTOREL_XVFB_PID $VANTOREL_XAUTH_DIR" >"$1/display-$2"
+}
+
+# side_desktop WORK NAME: its desktop, held open, since it would close 2 s after its last
+# program, perhaps before the test's first window; what Wine said of it in WORK/desktop-NAME.log
+side_desktop() {
+  start_desktop "$1/desktop-$2.log" || return 1
+  hold_desktop
+}
+
+# side_sessions_end WORK NAME...: every Wine process of each copy, then its display (a Wine
+# process that loses its display first may hang), then WORK
+side_sessions_end() {
+  local work=$1 name pid dir
+  shift
+  for name in "$@"; do
+    [ -d "$work/prefix-$name" ] && WINEPREFIX=$work/prefix-$name stop_wineserver
+    if [ -f "$work/display-$name" ]; then
+      read -r pid dir <"$work/display-$name"
+      VANTOREL_XVFB_PID=$pid VANTOREL_XAUTH_DIR=$dir stop_display
+    fi
+  done
+  rm -rf "$work"
+}
+
 # wine_session KIND: a private X display and a session's prefix with its wineserver and
 # desktop, all stopped and removed when the script ends.
 wine_session() {

@@ -340,6 +340,14 @@ public:
                 counts.push_back(c);
         return counts;
     }
+    // Whether every thread function counted nPasses times at least.
+    bool EveryWorkerPassed(size_t nPasses)
+    {
+        for (int k = 0; k < BASKET_THREADS; k++)
+            if (Counts(k).size() < nPasses)
+                return false;
+        return true;
+    }
     // When each of those passes made its count.
     std::vector<DWORD> Passes(int nWorker, const std::set<DWORD> *pThreads = nullptr)
     {

@@ -390,14 +390,7 @@ TEST_F(Threads, StopEndsEveryThreadAfterItsPassAndTheNumbersStay)
         std::set<DWORD> threads = Start(hDlg);
         EXPECT_EQ(tryexit, 0);
         EXPECT_EQ(threads.size(), 5u);
-        EXPECT_TRUE(PumpUntil(
-            [&] {
-                for (int k = 0; k < BASKET_THREADS; k++)
-                    if (calls.Counts(k).size() < 3)
-                        return false;
-                return true;
-            },
-            20000))
+        EXPECT_TRUE(PumpUntil([&] { return calls.EveryWorkerPassed(3); }, 20000))
             << "not every thread made three passes";
         ClickButton(hDlg, IDC_BASKET_STOP);
         EXPECT_EQ(tryexit, 1);
@@ -946,14 +939,7 @@ TEST_F(Threads, AtAReopeningTheThreadsSynchroniseAsTheBoxSays)
             CallLog calls;
             calls.Attach();
             std::set<DWORD> threads = Start(hDlg);
-            EXPECT_TRUE(PumpUntil(
-                [&] {
-                    for (int k = 0; k < BASKET_THREADS; k++)
-                        if (calls.Counts(k).size() < 3)
-                            return false;
-                    return true;
-                },
-                20000))
+            EXPECT_TRUE(PumpUntil([&] { return calls.EveryWorkerPassed(3); }, 20000))
                 << "not every thread made three passes";
             StopAndWait(hDlg, threads);
             size_t nPasses = 0, nTaken = 0;

@@ -65,7 +65,7 @@ public:
         RealFree();
         RealPost();
         Worker();
-        Inside::Slot();
+        HookInside::Ready();
         State &s = St();
         EnterCriticalSection(&s.cs);
         EXPECT_FALSE(s.bActive) << "two KernelCalls at once";
@@ -339,22 +339,6 @@ private:
         VirtualProtect(pSlot, sizeof *pSlot, dwOld, &dwOld);
     }
 
-    // Set while the calling thread runs a hook: what the hook calls goes straight through.
-    struct Inside {
-        bool bAlready;
-        Inside() : bAlready(TlsGetValue(Slot()) != NULL) { TlsSetValue(Slot(), (LPVOID)1); }
-        ~Inside()
-        {
-            if (!bAlready)
-                TlsSetValue(Slot(), NULL);
-        }
-        static DWORD Slot()
-        {
-            static DWORD dwSlot = TlsAlloc();
-            return dwSlot;
-        }
-    };
-
     // CurrentWorker() of the calling thread, asked of the system once a thread
     static int Worker()
     {
@@ -380,7 +364,7 @@ private:
     static HANDLE WINAPI HookCreate(LPSECURITY_ATTRIBUTES sa, SIZE_T cb, LPTHREAD_START_ROUTINE pStart, LPVOID pParam,
                                     DWORD dwFlags, LPDWORD pId)
     {
-        Inside inside;
+        HookInside inside;
         if (inside.bAlready)
             return RealCreate()(sa, cb, pStart, pParam, dwFlags, pId);
         State &s = St();
@@ -411,7 +395,7 @@ private:
     static void WINAPI HookExit(DWORD dwCode)
     {
         State &s = St();
-        if (TlsGetValue(Inside::Slot()))
+        if (HookInside::Now())
             RealExit()(dwCode);
         EnterCriticalSection(&s.cs);
         bool bHold = s.bActive && s.nHoldExit < s.made.size() && s.made[s.nHoldExit].dwThread == GetCurrentThreadId();
@@ -484,12 +468,12 @@ private:
         LONG nGeneration = 0;
         long nIndex = -1;
         {
-            Inside inside;
+            HookInside inside;
             if (!inside.bAlready)
                 nIndex = NoteWait(&h, 1, TRUE, dwTimeout, &nGeneration);
         }
         DWORD dwResult = RealWaitOne()(h, dwTimeout);
-        Inside inside;
+        HookInside inside;
         if (!inside.bAlready)
             NoteReturn(nIndex, nGeneration, dwResult);
         return dwResult;
@@ -499,12 +483,12 @@ private:
         LONG nGeneration = 0;
         long nIndex = -1;
         {
-            Inside inside;
+            HookInside inside;
             if (!inside.bAlready)
                 nIndex = NoteWait(pHandles, nCount, bAll, dwTimeout, &nGeneration);
         }
         DWORD dwResult = RealWaitMany()(nCount, pHandles, bAll, dwTimeout);
-        Inside inside;
+        HookInside inside;
         if (!inside.bAlready)
             NoteReturn(nIndex, nGeneration, dwResult);
         return dwResult;
@@ -514,12 +498,12 @@ private:
         LONG nGeneration = 0;
         long nIndex = -1;
         {
-            Inside inside;
+            HookInside inside;
             if (!inside.bAlready)
                 nIndex = NoteWait(NULL, 0, TRUE, dwMs, &nGeneration);
         }
         RealSleep()(dwMs);
-        Inside inside;
+        HookInside inside;
         if (!inside.bAlready)
             NoteReturn(nIndex, nGeneration, WAIT_TIMEOUT);
     }
@@ -527,7 +511,7 @@ private:
     static BOOL WINAPI HookPost(HANDLE h, LONG nAdd, LPLONG pnPrevious)
     {
         BOOL bDone = RealPost()(h, nAdd, pnPrevious);
-        Inside inside;
+        HookInside inside;
         if (!inside.bAlready && Worker() >= 0) {
             State &s = St();
             EnterCriticalSection(&s.cs);
@@ -565,7 +549,7 @@ private:
     static BOOL WINAPI HookFree(HMODULE hModule)
     {
         State &s = St();
-        Inside inside;
+        HookInside inside;
         if (inside.bAlready || !IsBasketLibrary(hModule))
             return RealFree()(hModule);
         Deferred *d = new Deferred{hModule, {}};

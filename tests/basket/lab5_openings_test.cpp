@@ -249,41 +249,6 @@ TEST_F(Openings, EachStartSaysWhatItsOwnOpeningFound)
 
 // ---- the keys ----
 
-// Runs fn once this thread's modal loop has handled everything posted before: a message to a
-// window of its own, behind the others in the queue.
-class AfterQueue {
-public:
-    AfterQueue()
-    {
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = Proc;
-        wc.hInstance = GetModuleHandleA(NULL);
-        wc.lpszClassName = "BasketAfterQueue";
-        RegisterClassA(&wc);
-        hWnd = CreateWindowExA(0, wc.lpszClassName, NULL, 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, wc.hInstance, NULL);
-    }
-    ~AfterQueue() { DestroyWindow(hWnd); }
-    void Post(std::function<void()> fn)
-    {
-        pending.push_back(std::move(fn));
-        PostMessageA(hWnd, WM_APP, 0, (LPARAM)this);
-    }
-
-private:
-    HWND hWnd;
-    std::vector<std::function<void()>> pending;
-    static LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l)
-    {
-        if (m != WM_APP)
-            return DefWindowProcA(h, m, w, l);
-        AfterQueue *q = (AfterQueue *)l;
-        std::function<void()> fn = std::move(q->pending.front());
-        q->pending.erase(q->pending.begin());
-        fn();
-        return 0;
-    }
-};
-
 // A key as the keyboard gives it to the focused window; the dialog's loop translates what it
 // does not take itself.
 void PostKey(HWND hFocus, UINT vk)

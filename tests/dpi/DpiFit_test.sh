@@ -11,26 +11,14 @@ EXE=$1
 HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/../../scripts/common.sh"
 # the prefix the suite runs in is the base of the copies
-BASE=${WINEPREFIX:?}
+: "${WINEPREFIX:?}"
 use_russian_locale
 DPIS=(96 120 144)
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/vantorel-dpi.XXXXXX")
 # the three runs share the time this script has, with room for the copies and desktops
 export VANTOREL_WINE_TIMEOUT=$((${VANTOREL_WINE_TIMEOUT:-170} - 40))
 
-end() {
-  local dpi pid dir
-  for dpi in "${DPIS[@]}"; do
-    [ -d "$WORK/prefix-$dpi" ] && WINEPREFIX=$WORK/prefix-$dpi stop_wineserver
-    # then its display: a Wine process that loses its display first may hang
-    if [ -f "$WORK/display-$dpi" ]; then
-      read -r pid dir <"$WORK/display-$dpi"
-      VANTOREL_XVFB_PID=$pid VANTOREL_XAUTH_DIR=$dir stop_display
-    fi
-  done
-  rm -rf "$WORK"
-}
-trap end EXIT
+trap 'side_sessions_end "$WORK" "${DPIS[@]}"' EXIT
 trap 'exit 124' TERM INT
 
 # at DPI: the copy and its display; its LogPixels, then, since Wine reads the value at process
@@ -38,19 +26,14 @@ trap 'exit 124' TERM INT
 # Its output and verdict go to out-DPI.log.
 at() {
   local dpi=$1 key
-  export WINEPREFIX=$WORK/prefix-$dpi VANTOREL_SESSION_PREFIX=$WORK/prefix-$dpi
-  cp -a "$BASE" "$WINEPREFIX" || return 1
-  start_display || return 1
-  echo "$VANTOREL_XVFB_PID $VANTOREL_XAUTH_DIR" >"$WORK/display-$dpi"
+  side_session "$WORK" "$dpi" || return 1
   start_wineserver
   for key in 'HKCU\Control Panel\Desktop' 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts'; do
     wine reg add "$key" /v LogPixels /t REG_DWORD /d "$dpi" /f </dev/null >/dev/null 2>&1 || return 1
   done
   stop_wineserver
   start_wineserver
-  start_desktop "$WORK/desktop-$dpi.log" || return 1
-  # the desktop would close 2 s after its last program, perhaps before the test's first window
-  hold_desktop
+  side_desktop "$WORK" "$dpi" || return 1
   VANTOREL_DPI=$dpi bash "$HERE/../../scripts/gtest-verdict" "$EXE"
 }
 

@@ -14,7 +14,7 @@ EXE=$1
 HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/../../scripts/common.sh"
 # the prefix the suite runs in is the base of the copies
-BASE=${WINEPREFIX:?}
+: "${WINEPREFIX:?}"
 use_russian_locale
 LOCALES=(ru_RU.UTF-8 en_US.UTF-8 de_DE.UTF-8 ja_JP.UTF-8)
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/vantorel-locale.XXXXXX")
@@ -27,19 +27,7 @@ export VANTOREL_WINE_TIMEOUT=$((${VANTOREL_WINE_TIMEOUT:-230} - 40))
 # a Windows path of the Z: drive, which is the Unix root
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
-end() {
-  local loc pid dir
-  for loc in "${LOCALES[@]}"; do
-    [ -d "$WORK/prefix-$loc" ] && WINEPREFIX=$WORK/prefix-$loc stop_wineserver
-    # then its display: a Wine process that loses its display first may hang
-    if [ -f "$WORK/display-$loc" ]; then
-      read -r pid dir <"$WORK/display-$loc"
-      VANTOREL_XVFB_PID=$pid VANTOREL_XAUTH_DIR=$dir stop_display
-    fi
-  done
-  rm -rf "$WORK"
-}
-trap end EXIT
+trap 'side_sessions_end "$WORK" "${LOCALES[@]}"' EXIT
 trap 'exit 124' TERM INT
 
 # under LOCALE: the copy, its display, then its server, desktop and test in that language.
@@ -47,15 +35,10 @@ trap 'exit 124' TERM INT
 at() {
   local loc=$1 role=compare rc
   [ "$loc" = "${LOCALES[0]}" ] && role=reference
-  export WINEPREFIX=$WORK/prefix-$loc VANTOREL_SESSION_PREFIX=$WORK/prefix-$loc
-  cp -a "$BASE" "$WINEPREFIX" || return 1
-  start_display || return 1
-  echo "$VANTOREL_XVFB_PID $VANTOREL_XAUTH_DIR" >"$WORK/display-$loc"
+  side_session "$WORK" "$loc" || return 1
   export LANG=$loc LC_ALL=$loc
   start_wineserver
-  start_desktop "$WORK/desktop-$loc.log" || return 1
-  # the desktop would close 2 s after its last program, perhaps before the test's first window
-  hold_desktop
+  side_desktop "$WORK" "$loc" || return 1
   VANTOREL_TEST_LANG=$loc VANTOREL_LOCALE_NAME=${loc%%.*} VANTOREL_LOCALE_ROLE=$role \
     VANTOREL_LOCALE_REFERENCE=$(windows_path "$REF") VANTOREL_LOCALE_SHOTS=$(windows_path "$SHOTS") \
     bash "$HERE/../../scripts/gtest-verdict" "$EXE"

@@ -53,41 +53,6 @@ void PostAltF4(HWND hDlg)
     PostMessageA(h, WM_SYSKEYUP, VK_F4, 1 | (uScan << 16) | 0xE0000000);
 }
 
-// Runs fn once everything posted to this thread before it has been handled: a message to a
-// window of our own, behind the others in the queue.
-class AfterQueue {
-public:
-    AfterQueue()
-    {
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = Proc;
-        wc.hInstance = GetModuleHandleA(NULL);
-        wc.lpszClassName = "SoakAfterQueue";
-        RegisterClassA(&wc);
-        hWnd = CreateWindowExA(0, wc.lpszClassName, NULL, 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, wc.hInstance, NULL);
-    }
-    ~AfterQueue() { DestroyWindow(hWnd); }
-    void Post(std::function<void()> fn)
-    {
-        pending.push_back(std::move(fn));
-        PostMessageA(hWnd, WM_APP, 0, (LPARAM)this);
-    }
-
-private:
-    HWND hWnd;
-    std::vector<std::function<void()>> pending;
-    static LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l)
-    {
-        if (m != WM_APP)
-            return DefWindowProcA(h, m, w, l);
-        AfterQueue *q = (AfterQueue *)l;
-        std::function<void()> fn = std::move(q->pending.front());
-        q->pending.erase(q->pending.begin());
-        fn();
-        return 0;
-    }
-};
-
 int GdiOfType(DWORD dwType)
 {
     int n = 0;

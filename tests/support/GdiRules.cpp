@@ -39,27 +39,10 @@ struct Lock {
     ~Lock() { LeaveCriticalSection(&St().cs); }
 };
 
-// Set while this thread runs a hook: what the hook itself calls (a window's answer to
-// WM_GETFONT, say) goes straight through.
-struct Inside {
-    bool bAlready;
-    Inside() : bAlready(TlsGetValue(Slot()) != NULL) { TlsSetValue(Slot(), (LPVOID)1); }
-    ~Inside()
-    {
-        if (!bAlready)
-            TlsSetValue(Slot(), NULL);
-    }
-    static DWORD Slot()
-    {
-        static DWORD dwSlot = TlsAlloc();
-        return dwSlot;
-    }
-};
-
 // Whether a call is one to judge: the watch armed and the caller not a hook.
 bool Judged()
 {
-    return St().bArmed && !TlsGetValue(Inside::Slot());
+    return St().bArmed && !HookInside::Now();
 }
 
 std::string Hex(const void *p)
@@ -106,7 +89,7 @@ void Got(const char *cHow, HDC hdc, HWND hWnd)
         return;
     std::string cWindow;
     {
-        Inside inside;
+        HookInside inside;
         cWindow = Name(hWnd);
     }
     Lock l;
@@ -304,7 +287,7 @@ HENHMETAFILE WINAPI HookCloseEnhMetaFile(HDC hdc)
 BOOL WINAPI HookDeleteObject(HGDIOBJ h)
 {
     if (Judged()) {
-        Inside inside;
+        HookInside inside;
         Deleting(h);
     }
     return RealDeleteObject(h);
@@ -391,7 +374,7 @@ bool HookAll()
 GdiRules::GdiRules()
 {
     // made before the hooks are in place, and once a process: the entries stay pointed here
-    static bool bHooked = (St(), Inside::Slot(), HookAll());
+    static bool bHooked = (St(), HookInside::Ready(), HookAll());
     Lock l;
     State &s = St();
     s.bHooked = bHooked;

@@ -686,3 +686,62 @@ void **ImportSlot(const char *cDll, const char *cFunc)
     }
     return NULL;
 }
+
+AfterQueue::AfterQueue()
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = Proc;
+    wc.hInstance = GetModuleHandleA(NULL);
+    wc.lpszClassName = "TestAfterQueue";
+    RegisterClassA(&wc);
+    hWnd = CreateWindowExA(0, wc.lpszClassName, NULL, 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, wc.hInstance, NULL);
+}
+
+AfterQueue::~AfterQueue()
+{
+    DestroyWindow(hWnd);
+}
+
+void AfterQueue::Post(std::function<void()> fn)
+{
+    pending.push_back(std::move(fn));
+    PostMessageA(hWnd, WM_APP, 0, (LPARAM)this);
+}
+
+LRESULT CALLBACK AfterQueue::Proc(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    if (m != WM_APP)
+        return DefWindowProcA(h, m, w, l);
+    AfterQueue *q = (AfterQueue *)l;
+    std::function<void()> fn = std::move(q->pending.front());
+    q->pending.erase(q->pending.begin());
+    fn();
+    return 0;
+}
+
+static DWORD HookInsideSlot()
+{
+    static DWORD dwSlot = TlsAlloc();
+    return dwSlot;
+}
+
+HookInside::HookInside() : bAlready(TlsGetValue(HookInsideSlot()) != NULL)
+{
+    TlsSetValue(HookInsideSlot(), (LPVOID)1);
+}
+
+HookInside::~HookInside()
+{
+    if (!bAlready)
+        TlsSetValue(HookInsideSlot(), NULL);
+}
+
+bool HookInside::Now()
+{
+    return TlsGetValue(HookInsideSlot()) != NULL;
+}
+
+void HookInside::Ready()
+{
+    HookInsideSlot();
+}

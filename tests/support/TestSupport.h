@@ -148,6 +148,36 @@ private:
 // code linked into it calls through: a test points it at a hook of its own. NULL if not imported.
 void **ImportSlot(const char *cDll, const char *cFunc);
 
+// Runs fn once everything posted to this thread before it has been handled: a message to a
+// window of its own, behind the others in the queue.
+class AfterQueue {
+public:
+    AfterQueue();
+    ~AfterQueue();
+    AfterQueue(const AfterQueue &) = delete;
+    AfterQueue &operator=(const AfterQueue &) = delete;
+    void Post(std::function<void()> fn);
+
+private:
+    HWND hWnd;
+    std::vector<std::function<void()>> pending;
+    static LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l);
+};
+
+// Set while this thread runs a hook of the import table: what the hook itself calls through
+// the hooked entry (a window's answer to WM_GETFONT, say) goes straight through.
+struct HookInside {
+    bool bAlready;
+    HookInside();
+    ~HookInside();
+    HookInside(const HookInside &) = delete;
+    HookInside &operator=(const HookInside &) = delete;
+    // whether this thread runs a hook now
+    static bool Now();
+    // the thread-local slot made now, not in the first hook's call
+    static void Ready();
+};
+
 // Sends the parent the command a click on child button id sends (WM_COMMAND with BN_CLICKED),
 // returning when its handler returned; the button itself is not pressed.
 void ClickButton(HWND hParent, int id);
