@@ -9,25 +9,6 @@
 #include "BasketTesting.h"
 #include <psapi.h>
 
-// The folder of this test executable, with a trailing backslash.
-inline std::string TestFolder()
-{
-    char cPath[MAX_PATH];
-    GetModuleFileNameA(NULL, cPath, sizeof cPath);
-    *(strrchr(cPath, '\\') + 1) = 0;
-    return cPath;
-}
-
-inline std::string FullPath(std::string cPath)
-{
-    for (char &c : cPath)
-        if (c == '/')
-            c = '\\';
-    char cFull[MAX_PATH];
-    GetFullPathNameA(cPath.c_str(), sizeof cFull, cFull, NULL);
-    return cFull;
-}
-
 // The run folder's program: where the build puts it relative to the test folder.
 inline std::string ProgramPath()
 {

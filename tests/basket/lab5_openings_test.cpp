@@ -8,25 +8,14 @@
 
 namespace {
 
-// The folder this test program is in, with a trailing backslash; asked before any hook.
-std::string OwnFolder()
-{
-    static std::string c = [] {
-        char cPath[MAX_PATH];
-        GetModuleFileNameA(NULL, cPath, sizeof cPath);
-        *(strrchr(cPath, '\\') + 1) = 0;
-        return std::string(cPath);
-    }();
-    return c;
-}
-
 // The program asks the system where it was started from to find its library: the hook answers
 // with the folder a test chose for the opening, and notes every library the program loads.
 class Beside {
 public:
     Beside()
     {
-        OwnFolder();
+        // this program's own folder, asked before the hook answers for the program
+        TestFolder();
         static bool bHooked = Hook("GetModuleFileNameA", (void *)ModuleFileName, (void **)&RealModuleFileName) &&
                               Hook("LoadLibraryA", (void *)Load, (void **)&RealLoad);
         bOk = bHooked;
@@ -116,7 +105,7 @@ protected:
     void SetUp() override
     {
         BasketDialog::SetUp();
-        cOwn = OwnFolder() + "basket_openings_" + std::to_string(GetCurrentProcessId()) + "\\";
+        cOwn = TestFolder() + "basket_openings_" + std::to_string(GetCurrentProcessId()) + "\\";
         CreateDirectoryA(cOwn.c_str(), NULL);
         CreateDirectoryA((cOwn + "nodll").c_str(), NULL);
         CreateDirectoryA((cOwn + "copy").c_str(), NULL);
@@ -124,7 +113,8 @@ protected:
         ASSERT_TRUE(f);
         fputs("Корзина, а не библиотека\r\n", f);
         fclose(f);
-        ASSERT_TRUE(CopyFileA((OwnFolder() + BASKET_LIBRARY).c_str(), (cOwn + "copy\\" BASKET_LIBRARY).c_str(), FALSE));
+        ASSERT_TRUE(
+            CopyFileA((TestFolder() + BASKET_LIBRARY).c_str(), (cOwn + "copy\\" BASKET_LIBRARY).c_str(), FALSE));
     }
     void TearDown() override
     {
@@ -140,12 +130,12 @@ protected:
     std::string FolderOf(Found f) const
     {
         switch (f) {
-        case LACKS_COUNTBALL: return OwnFolder() + "basket_nocount\\";
-        case NOTHING: return OwnFolder() + "basket_none\\";
-        case REAL: return OwnFolder();
-        case LACKS_PUSHBALL: return OwnFolder() + "basket_nopush\\";
+        case LACKS_COUNTBALL: return TestFolder() + "basket_nocount\\";
+        case NOTHING: return TestFolder() + "basket_none\\";
+        case REAL: return TestFolder();
+        case LACKS_PUSHBALL: return TestFolder() + "basket_nopush\\";
         case NOT_A_DLL: return cOwn + "nodll\\";
-        case REFUSES: return OwnFolder() + "basket_failing\\";
+        case REFUSES: return TestFolder() + "basket_failing\\";
         case REAL_COPY: return cOwn + "copy\\";
         }
         return "";

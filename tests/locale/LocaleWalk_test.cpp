@@ -52,24 +52,6 @@ std::string LocaleName()
     return c.empty() ? "locale" : c;
 }
 
-std::string TestFolder()
-{
-    char cPath[MAX_PATH];
-    GetModuleFileNameA(NULL, cPath, sizeof cPath);
-    *(std::strrchr(cPath, '\\') + 1) = 0;
-    return cPath;
-}
-
-std::string FullPath(std::string cPath)
-{
-    for (char &c : cPath)
-        if (c == '/')
-            c = '\\';
-    char cFull[MAX_PATH];
-    GetFullPathNameA(cPath.c_str(), sizeof cFull, cFull, NULL);
-    return cFull;
-}
-
 // ---- Texts, wide from the program, UTF-8 in the output ----
 
 std::string Utf8(const std::wstring &w)

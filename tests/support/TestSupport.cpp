@@ -68,6 +68,27 @@ void MainWindowDestroy(HWND hWnd)
     PumpFor(0);
 }
 
+std::string TestFolder()
+{
+    static const std::string cFolder = [] {
+        char cPath[MAX_PATH];
+        GetModuleFileNameA(NULL, cPath, sizeof cPath);
+        *(strrchr(cPath, '\\') + 1) = 0;
+        return std::string(cPath);
+    }();
+    return cFolder;
+}
+
+std::string FullPath(std::string cPath)
+{
+    for (char &c : cPath)
+        if (c == '/')
+            c = '\\';
+    char cFull[MAX_PATH];
+    GetFullPathNameA(cPath.c_str(), sizeof cFull, cFull, NULL);
+    return cFull;
+}
+
 std::string WindowText(HWND hWnd)
 {
     char cText[1024] = "";

@@ -39,6 +39,12 @@ protected:
     void TearDown() override { MainWindowDestroy(hWnd); }
 };
 
+// The folder of this test program, with a trailing backslash: asked once, at the first call,
+// so that a test that later hooks GetModuleFileNameA for the program still gets its own.
+std::string TestFolder();
+// A path given with either slash, made whole against the current folder.
+std::string FullPath(std::string cPath);
+
 std::string WindowText(HWND hWnd);
 // The texts of a menu's items, by position ("" for a separator).
 std::vector<std::string> MenuTexts(HMENU hMenu);
