@@ -4,8 +4,6 @@
 # dialog again with the box still checked, Alt+X.
 . "$VANTOREL_SOURCE/tests/e2e/lib.sh"
 
-DIALOG_TITLE='Лабораторная работа №5'
-
 # Numbers of both blocks, on one line.
 watched() {
   local id
@@ -28,14 +26,8 @@ bar_fill() {
 }
 
 e2e_start
-e2e_click 128 31
-menu=$(e2e_wait_window '#32768' '*' 20000) || e2e_fail "the Работы menu did not open"
-read -r _ ml mt mr mb <<<"$menu"
-e2e_shot works-menu >/dev/null
-# "Лаба 5" is the second of its two items
-e2e_click $(((ml + mr) / 2)) $((mt + (mb - mt) * 3 / 4))
-dlg=$(e2e_wait_window '#32770' "$DIALOG_TITLE" 20000) || e2e_fail "Лаба 5 opened no dialog"
-read -r DLG dl dt dr db <<<"$dlg"
+e2e_lab5_open works-menu
+read -r DLG dl dt dr db <<<"$E2E_DIALOG"
 # the bar empty, once it is drawn
 bar_is() {
   shot=$(e2e_shot "$1")
@@ -94,12 +86,8 @@ e2e_wait_gone "$DLG" 20000 || e2e_fail "the close box did not close the dialog"
 e2e_shot closed >/dev/null
 
 e2e_wait_active "$MAIN" || e2e_fail "the main window did not become active again"
-e2e_click 128 31
-menu=$(e2e_wait_window '#32768' '*' 20000) || e2e_fail "the Работы menu did not open again"
-read -r _ ml mt mr mb <<<"$menu"
-e2e_click $(((ml + mr) / 2)) $((mt + (mb - mt) * 3 / 4))
-dlg=$(e2e_wait_window '#32770' "$DIALOG_TITLE" 20000) || e2e_fail "Лаба 5 did not open again"
-read -r DLG dl dt dr db <<<"$dlg"
+e2e_lab5_open
+read -r DLG dl dt dr db <<<"$E2E_DIALOG"
 square_checked() {
   again=$(square reopened)
   [ "$again" = "$checked" ]

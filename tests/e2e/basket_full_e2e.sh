@@ -5,7 +5,6 @@
 # with Esc.
 . "$VANTOREL_SOURCE/tests/e2e/lib.sh"
 
-DIALOG_TITLE='Лабораторная работа №5'
 FULL_TEXT='Корзина заполнена до предела и будет очищена'
 
 # The middle of a window's caption bar, between its title and its buttons: "X Y".
@@ -41,12 +40,8 @@ threads_go_on() {
 }
 
 e2e_start
-e2e_click 128 31
-menu=$(e2e_wait_window '#32768' '*' 20000) || e2e_fail "the Работы menu did not open"
-read -r _ ml mt mr mb <<<"$menu"
-e2e_click $(((ml + mr) / 2)) $((mt + (mb - mt) * 3 / 4))
-dlg=$(e2e_wait_window '#32770' "$DIALOG_TITLE" 20000) || e2e_fail "Лаба 5 opened no dialog"
-read -r DLG _ <<<"$dlg"
+e2e_lab5_open
+read -r DLG _ <<<"$E2E_DIALOG"
 
 # the period of the pushing thread from 10 down to 1: a tenth of a second, 50 balls in 5 s
 read -r _ sl st sr sb <<<"$(e2e_rect "$(e2e_child "$DLG" "$IDC_BASKET_SPIN0")")"
@@ -73,7 +68,7 @@ until [ "$(e2e_pixel "$(e2e_shot first-box)" "$x" "$y")" = "$active" ]; do
   [ $SECONDS -lt $deadline ] || e2e_fail "the box's caption is not drawn active"
   sleep 0.2
 done
-xdlg=$(xdotool search --onlyvisible --name "^$DIALOG_TITLE\$" | head -n 1)
+xdlg=$(xdotool search --onlyvisible --name "^$E2E_LAB5_TITLE\$" | head -n 1)
 [ -n "$xdlg" ] || e2e_fail "no X window of the dialog"
 xdotool windowfocus --sync "$xdlg"
 e2e_key Return

@@ -93,6 +93,24 @@ e2e_start() {
   e2e_wait_active "$MAIN" || e2e_fail "the main window did not become active"
 }
 
+# "Лаба 5", the second of the Работы menu's two items, opened with the mouse as a user opens it;
+# the open menu kept as the screenshot SHOT when one is named. The dialog's line (handle and
+# rectangle) is left in E2E_DIALOG rather than printed, so that a failure here ends the script
+# itself, not a subshell; a failure names the opening it was.
+E2E_LAB5_TITLE='Лабораторная работа №5'
+E2E_LAB5_OPENINGS=0
+e2e_lab5_open() {
+  local menu ml mt mr mb
+  E2E_LAB5_OPENINGS=$((E2E_LAB5_OPENINGS + 1))
+  e2e_click 128 31
+  menu=$(e2e_wait_window '#32768' '*' 20000) || e2e_fail "the Работы menu did not open (opening $E2E_LAB5_OPENINGS of Лаба 5)"
+  read -r _ ml mt mr mb <<<"$menu"
+  [ -z "${1:-}" ] || e2e_shot "$1" >/dev/null
+  e2e_click $(((ml + mr) / 2)) $((mt + (mb - mt) * 3 / 4))
+  E2E_DIALOG=$(e2e_wait_window '#32770' "$E2E_LAB5_TITLE" 20000) ||
+    e2e_fail "Лаба 5 opened no dialog (opening $E2E_LAB5_OPENINGS)"
+}
+
 e2e_wait_window() {
   local out
   e2e_wait_begins

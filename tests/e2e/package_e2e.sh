@@ -59,16 +59,11 @@ export VANTOREL_RUN_DIR=$APP
 export WINEDEBUG=+loaddll
 . "$VANTOREL_SOURCE/tests/e2e/lib.sh"
 trap 'e2e_cleanup; end' EXIT
-DIALOG_TITLE='Лабораторная работа №5'
 
 e2e_start
 e2e_shot main-window >/dev/null
-e2e_click 128 31
-menu=$(e2e_wait_window '#32768' '*' 20000) || e2e_fail "the Работы menu did not open"
-read -r _ ml mt mr mb <<<"$menu"
-e2e_click $(((ml + mr) / 2)) $((mt + (mb - mt) * 3 / 4))
-dlg=$(e2e_wait_window '#32770' "$DIALOG_TITLE" 20000) || e2e_fail "Лаба 5 opened no dialog"
-read -r DLG dl dt dr db <<<"$dlg"
+e2e_lab5_open
+read -r DLG dl dt dr db <<<"$E2E_DIALOG"
 e2e_click_window "$(e2e_child "$DLG" "$IDC_BASKET_START")"
 started() { [ "$(e2e_number "$DLG" "$IDC_BASKET_NUM0")" -ge 1 ]; }
 e2e_within 20000 started || e2e_fail "no ball after Старт: the library did not load"
