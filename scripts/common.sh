@@ -314,6 +314,47 @@ side_sessions_end() {
   rm -rf "$work"
 }
 
+# side_runs WORK FUNCTION NAME...: FUNCTION NAME for every NAME at once, each run's output in
+# WORK/out-NAME.log; leaves in SIDE_FAILED the names whose runs failed. PLACE, below, is a printf
+# format that says where a run was ("at %s DPI").
+side_runs() {
+  local work=$1 fn=$2 name
+  local -A pid
+  shift 2
+  for name in "$@"; do
+    "$fn" "$name" >"$work/out-$name.log" 2>&1 &
+    pid[$name]=$!
+  done
+  SIDE_FAILED=()
+  for name in "$@"; do
+    wait "${pid[$name]}" || SIDE_FAILED+=("$name")
+  done
+}
+
+# side_outputs WORK PLACE NAME...: each run's output, in UTF-8 already (gtest-verdict's)
+side_outputs() {
+  local work=$1 place=$2 name
+  shift 2
+  for name in "$@"; do
+    echo "---- $(printf "$place" "$name") ----"
+    tr -d '\r' <"$work/out-$name.log"
+  done
+}
+
+# side_verdict WORK PLACE SHOTS: each failed run named with the last of what its desktop said,
+# the pictures the runs kept in SHOTS made PNG for the eye; fails when a run failed.
+side_verdict() {
+  local work=$1 place=$2 shots=$3 name f
+  for name in "${SIDE_FAILED[@]}"; do
+    echo "FAIL: $(printf "$place" "$name")"
+    [ -s "$work/desktop-$name.log" ] && echo "its desktop said: $(tail -n 3 "$work/desktop-$name.log")"
+  done
+  for f in "$shots"/*.bmp; do
+    [ -f "$f" ] && /usr/bin/convert "$f" "${f%.bmp}.png" 2>/dev/null && rm -f "$f"
+  done
+  [ "${#SIDE_FAILED[@]}" = 0 ]
+}
+
 # wine_session KIND: a private X display and a session's prefix with its wineserver and
 # desktop, all stopped and removed when the script ends.
 wine_session() {

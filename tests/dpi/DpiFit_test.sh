@@ -39,21 +39,9 @@ at() {
 
 # only this run's pictures
 rm -rf ../artifacts/dpi
-declare -A PID RC
-for dpi in "${DPIS[@]}"; do
-  at "$dpi" >"$WORK/out-$dpi.log" 2>&1 &
-  PID[$dpi]=$!
-done
-for dpi in "${DPIS[@]}"; do
-  wait "${PID[$dpi]}"
-  RC[$dpi]=$?
-done
+side_runs "$WORK" at "${DPIS[@]}"
 
-# in UTF-8 already, as gtest-verdict shows what a test prints
-for dpi in "${DPIS[@]}"; do
-  echo "---- $dpi DPI ----"
-  tr -d '\r' <"$WORK/out-$dpi.log"
-done
+side_outputs "$WORK" '%s DPI' "${DPIS[@]}"
 
 # the table: a row a window, in the order the first run met them
 python3 - "$WORK" "${DPIS[@]}" <<'EOF'
@@ -75,16 +63,4 @@ for r in rows:
     print(r.ljust(width) + "".join(f"  {cells.get((r, d), 'not run'):>12}" for d in dpis))
 EOF
 
-failed=0
-for dpi in "${DPIS[@]}"; do
-  if [ "${RC[$dpi]}" != 0 ]; then
-    echo "FAIL: at $dpi DPI"
-    [ -s "$WORK/desktop-$dpi.log" ] && echo "its desktop said: $(tail -n 3 "$WORK/desktop-$dpi.log")"
-    failed=1
-  fi
-done
-# the pictures the runs kept, for the eye
-for f in ../artifacts/dpi/*.bmp; do
-  [ -f "$f" ] && /usr/bin/convert "$f" "${f%.bmp}.png" 2>/dev/null && rm -f "$f"
-done
-exit "$failed"
+side_verdict "$WORK" 'at %s DPI' ../artifacts/dpi

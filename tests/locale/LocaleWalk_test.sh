@@ -51,22 +51,11 @@ at() {
 # only this run's pictures
 rm -rf "$SHOTS"
 mkdir -p "$SHOTS"
-declare -A PID RC
-for loc in "${LOCALES[@]}"; do
-  at "$loc" >"$WORK/out-$loc.log" 2>&1 &
-  PID[$loc]=$!
-done
-for loc in "${LOCALES[@]}"; do
-  wait "${PID[$loc]}"
-  RC[$loc]=$?
-done
+side_runs "$WORK" at "${LOCALES[@]}"
 # a Russian run that never started leaves no mark of its end: the others have ended by now
 touch "$REF/reference.ended"
 
-for loc in "${LOCALES[@]}"; do
-  echo "---- $loc ----"
-  tr -d '\r' <"$WORK/out-$loc.log"
-done
+side_outputs "$WORK" '%s' "${LOCALES[@]}"
 
 # What the platform wrote itself, in each language: shown, not judged.
 echo
@@ -76,16 +65,4 @@ for loc in "${LOCALES[@]}"; do
     awk '!seen[$0]++' | paste -sd '|' | sed 's/|/ | /g')"
 done
 
-failed=0
-for loc in "${LOCALES[@]}"; do
-  if [ "${RC[$loc]}" != 0 ]; then
-    echo "FAIL: under $loc"
-    [ -s "$WORK/desktop-$loc.log" ] && echo "its desktop said: $(tail -n 3 "$WORK/desktop-$loc.log")"
-    failed=1
-  fi
-done
-# the pictures the runs kept, for the eye
-for f in "$SHOTS"/*.bmp; do
-  [ -f "$f" ] && /usr/bin/convert "$f" "${f%.bmp}.png" 2>/dev/null && rm -f "$f"
-done
-exit "$failed"
+side_verdict "$WORK" 'under %s' "$SHOTS"
